@@ -1,0 +1,84 @@
+// Command-line parsing: every value checked, every mistake named.
+#include "app/options.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace dm {
+
+namespace {
+
+template <class T>
+T number(const std::string& flag, const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || p != end || text.empty())
+        throw UsageError("'" + flag + "' takes a number, not '" + text + "'");
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) throw UsageError("'" + flag + "' takes a finite number, not '" + text + "'");
+    }
+    return value;
+}
+
+}  // namespace
+
+const char* usageText() {
+    return R"(Usage: duskmere [options]
+
+Duskmere, a third-person action shooter for a phone in a head-mounted viewer.
+Without a display (or with --headless) it runs headless, faster than real time.
+
+Options:
+  --headless           run without a window
+  --content DIR        the content folder (default: content)
+  --scene N            start at scene N of the build instead of 0
+  --seconds S          stop after S seconds of simulated unscaled time
+                       (headless default: 60)
+  --fps F              headless frame rate (default 60)
+  --seed N             seed of the random source (default 0)
+  --save PATH          the save store file (default: $XDG_DATA_HOME/duskmere/prefs.sqlite)
+  --trace FILE         write the trace (JSON lines) to FILE ('-' for standard output)
+  --input FILE         drive the run with an input script
+  --set KEY=VALUE      override a setting of content/settings.json (repeatable)
+  --prefs-dump         print every stored key of the save store and exit
+  --help               show this text
+)";
+}
+
+Options parseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError("'" + a + "' needs a value");
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--prefs-dump") o.prefsDump = true;
+        else if (a == "--content") o.content = value();
+        else if (a == "--scene") {
+            o.scene = number<int>(a, value());
+            if (o.scene < 0) throw UsageError("'--scene' takes a scene index from 0");
+        } else if (a == "--seconds") {
+            o.seconds = number<double>(a, value());
+            if (*o.seconds < 0) throw UsageError("'--seconds' cannot be negative");
+        } else if (a == "--fps") {
+            o.fps = number<double>(a, value());
+            if (o.fps <= 0 || o.fps > 10000) throw UsageError("'--fps' takes a rate above 0 and up to 10000");
+        } else if (a == "--seed") o.seed = number<std::uint64_t>(a, value());
+        else if (a == "--save") o.save = value();
+        else if (a == "--trace") o.trace = value();
+        else if (a == "--input") o.input = value();
+        else if (a == "--set") {
+            const std::string& kv = value();
+            std::size_t eq = kv.find('=');
+            if (eq == std::string::npos || eq == 0) throw UsageError("'--set' takes KEY=VALUE, not '" + kv + "'");
+            o.settings.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+        } else throw UsageError("unknown argument '" + a + "'");
+    }
+    return o;
+}
+
+}  // namespace dm

@@ -1,0 +1,156 @@
+// Headless runs: a fixed frame time, so a seed, an input script and the content
+// decide everything that happens.
+#include "app/runner.hpp"
+
+#include "game/game_registry.hpp"
+#include "platform/content/content.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/engine.hpp"
+#include "platform/input/head_tracking.hpp"
+#include "platform/input/input_script.hpp"
+#include "platform/input/scripted_input.hpp"
+#include "platform/store/pref_store.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace dm {
+
+namespace {
+
+constexpr double kDefaultHeadlessSeconds = 60;
+
+std::filesystem::path storePath(const Options& o) { return o.save ? std::filesystem::path(*o.save) : defaultStorePath(); }
+
+int dumpStore(const Options& o, std::ostream& out) {
+    auto store = PrefStore::open(storePath(o));
+    out << dumpPrefs(*store);
+    return 0;
+}
+
+std::string readText(const std::string& path, const char* what) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw UsageError(std::string("cannot read ") + what + " '" + path + "'");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The head pose that turns the head camera toward an object: what "look" in an
+// input script asks for.
+std::optional<Quat> headPoseToward(World& world, std::string_view path) {
+    SceneObject* target = world.findByPath(path);
+    HeadTracking* head = world.findObjectOfType<HeadTracking>();
+    if (!target || !head) return std::nullopt;
+    Transform& cam = head->transform();
+    Vec3 dir = target->transform().position() - cam.position();
+    if (magnitude(dir) < 1e-6f) return std::nullopt;
+    Quat worldRotation = lookRotation(dir);
+    Transform* parent = cam.parent();
+    return parent ? glm::inverse(parent->rotation()) * worldRotation : worldRotation;
+}
+
+struct Run {
+    ComponentRegistry registry;
+    std::unique_ptr<Content> content;
+    std::unique_ptr<PrefStore> store;
+    std::unique_ptr<World> world;
+    std::unique_ptr<ScriptedInput> script;
+    std::ofstream traceFile;
+};
+
+void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
+    registerPlatformComponents(run.registry);
+    registerGameComponents(run.registry);
+    run.content = std::make_unique<Content>(run.registry);
+    run.content->loadDirectory(o.content, o.settings);
+    if (o.scene >= run.content->sceneCount())
+        throw UsageError("scene " + std::to_string(o.scene) + " is not in the build (it has " +
+                         std::to_string(run.content->sceneCount()) + ")");
+    std::optional<InputScript> script;
+    if (o.input) script = parseInputScript(readText(*o.input, "input script"), *o.input);
+    run.store = PrefStore::open(storePath(o));
+
+    run.world = std::make_unique<World>(run.content->settings());
+    World& world = *run.world;
+    installPlatformSystems(world, /*headless=*/true);
+    world.setPrefs(run.store.get());
+    world.random().seed(o.seed);
+    world.setSceneSource(run.content.get());
+    world.setLogSink([&err](std::string_view line) { err << line << '\n'; });
+    if (o.trace) {
+        if (*o.trace == "-") {
+            world.trace().setStream(&out);
+        } else {
+            run.traceFile.open(*o.trace, std::ios::binary | std::ios::trunc);
+            if (!run.traceFile) throw UsageError("cannot write the trace file '" + *o.trace + "'");
+            world.trace().setStream(&run.traceFile);
+        }
+    }
+    run.store->setFlushHook([&world] { world.traceEvent("flush"); });
+    if (script) {
+        run.script = std::make_unique<ScriptedInput>(
+            std::move(*script), [&world](std::string_view path) { return headPoseToward(world, path); },
+            [&world](const std::string& line) { world.log(line); });
+        world.setInputBackend(run.script.get());
+    }
+}
+
+void play(Run& run, const Options& o) {
+    World& world = *run.world;
+    world.loadSceneNow(o.scene);
+    const double dt = 1.0 / o.fps;
+    const double seconds = o.seconds.value_or(kDefaultHeadlessSeconds);
+    // Frames are counted, not summed, so the run length does not drift.
+    const auto frames = static_cast<std::int64_t>(seconds * o.fps + 1e-9);
+    for (std::int64_t f = 0; f < frames; ++f) {
+        world.frame(dt);
+        if (world.quitRequested() || (run.script && run.script->quitRequested())) break;
+    }
+    // A clean end keeps what the game wrote but did not flush yet.
+    if (run.store->dirty()) run.store->flush();
+}
+
+bool hasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
+    if (o.help) {
+        out << usageText();
+        return 0;
+    }
+    try {
+        if (o.prefsDump) return dumpStore(o, out);
+        if (!o.headless && hasDisplay())
+            err << "duskmere: the desktop window is not available in this build; running headless\n";
+        Run run;
+        prepare(run, o, out, err);
+        play(run, o);
+        return 0;
+    } catch (const UsageError& e) {
+        err << "duskmere: " << e.what() << "\nTry 'duskmere --help'.\n";
+        return 2;
+    } catch (const InputScriptError& e) {
+        err << "duskmere: bad input script: " << e.what() << '\n';
+        return 2;
+    } catch (const ContentError& e) {
+        err << "duskmere: bad content: " << e.what() << '\n';
+        return 3;
+    } catch (const StoreError& e) {
+        err << "duskmere: " << e.what() << "\nThe save store was left untouched.\n";
+        return 4;
+    } catch (const std::exception& e) {
+        err << "duskmere: the game failed: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace dm

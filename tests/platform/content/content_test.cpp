@@ -1,0 +1,244 @@
+// Content files: scenes, templates and assets compiled, checked and instantiated.
+#include "support/test_world.hpp"
+
+#include "platform/ui/ui_event.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace dm {
+namespace {
+
+struct Stats : DataAsset {
+    int power = 1;
+    TemplateRef projectile;
+    void describe(Fields& f) override {
+        f.field("power", power);
+        f.field("projectile", projectile);
+    }
+};
+
+struct Other : DataAsset {};
+
+struct Gadget : Component {
+    int count = 3;
+    float speed = 1.5f;
+    bool armed = false;
+    std::string label = "none";
+    Vec3 offset{0, 0, 0};
+    Color tint;
+    Ref<SceneObject> target;
+    Ref<Gadget> partner;
+    TemplateRef spawn;
+    AssetRef<Stats> stats;
+    UiEvent onUse;
+    std::vector<int> steps;
+    std::vector<Ref<SceneObject>> points;
+    int uses = 0;
+    void describe(Fields& f) override {
+        f.field("count", count);
+        f.field("speed", speed);
+        f.field("armed", armed);
+        f.field("label", label);
+        f.field("offset", offset);
+        f.field("tint", tint);
+        f.field("target", target);
+        f.field("partner", partner);
+        f.field("spawn", spawn);
+        f.field("stats", stats);
+        f.field("onUse", onUse);
+        f.field("steps", steps);
+        f.field("points", points);
+    }
+    std::string validate() const override { return count < 0 ? "count cannot be negative" : ""; }
+    void Use() { ++uses; }
+};
+
+struct ContentTest : ::testing::Test {
+    ContentTest() {
+        registry.add<Gadget>("Gadget").op("Use", &Gadget::Use);
+        registry.addAsset<Stats>("Stats");
+        registry.addAsset<Other>("Other");
+        content = std::make_unique<Content>(registry);
+        Settings s;
+        s.layerNames[3] = "Walls";
+        content->setSettings(s);
+    }
+    void scene(const std::string& text) { content->addSceneText(text, "scene.json"); }
+    void loadScene() {
+        content->compile();
+        w.world.setSceneSource(content.get());
+        w.world.loadSceneNow(0);
+    }
+    Gadget& gadgetAt(const std::string& path) {
+        SceneObject* o = w.world.findByPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o->getComponent<Gadget>();
+    }
+    ComponentRegistry registry;
+    std::unique_ptr<Content> content;
+    test::TestWorld w{{}, false};
+};
+
+TEST_F(ContentTest, FieldsTakeTheirValuesAndDefaults) {
+    content->addAssetText("pistol", R"({"type": "Stats", "power": 7, "projectile": "Bullet"})", "pistol.json");
+    content->addTemplateText("Bullet", R"({"components": [{"type": "Gadget"}]})", "Bullet.json");
+    scene(R"({"objects": [
+      {"name": "A", "tag": "Player", "layer": "Walls", "position": [1, 2, 3], "rotation": [0, 90, 0],
+       "components": [{"type": "Gadget", "count": 5, "speed": 2, "armed": true, "label": "hi",
+                       "offset": [1, 0, 0], "tint": "#FF000080", "target": "B/C", "partner": "B/C",
+                       "spawn": "Bullet", "stats": "pistol", "onUse": [{"target": "B/C", "call": "Gadget.Use"}],
+                       "steps": [1, 2, 3], "points": ["B", "B/C", null]}]},
+      {"name": "B", "active": false, "children": [{"name": "C", "components": [{"type": "Gadget"}]}]}
+    ]})");
+    loadScene();
+    Gadget& a = gadgetAt("A");
+    Gadget& c = gadgetAt("B/C");
+    EXPECT_EQ(a.count, 5);
+    EXPECT_FLOAT_EQ(a.speed, 2);
+    EXPECT_TRUE(a.armed);
+    EXPECT_EQ(a.label, "hi");
+    EXPECT_EQ(a.offset, Vec3(1, 0, 0));
+    EXPECT_NEAR(a.tint.a, 128 / 255.0f, 1e-6f);
+    EXPECT_EQ(a.target.get(), &c.object()) << "a reference may name an object further down";
+    EXPECT_EQ(a.partner.get(), &c);
+    EXPECT_EQ(a.spawn.target->name(), "Bullet");
+    EXPECT_EQ(a.stats->power, 7);
+    EXPECT_EQ(a.stats->projectile.target, a.spawn.target);
+    EXPECT_EQ(a.steps, (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(a.points.size(), 3u);
+    EXPECT_FALSE(a.points[2]);
+    a.onUse.invoke();
+    EXPECT_EQ(c.uses, 1);
+    EXPECT_EQ(c.count, 3) << "untouched fields keep their defaults";
+    SceneObject& ao = a.object();
+    EXPECT_EQ(ao.tag(), "Player");
+    EXPECT_EQ(ao.layer(), 3);
+    EXPECT_NEAR(ao.transform().forward().x, 1.0f, 1e-5f);
+    EXPECT_FALSE(c.object().activeInHierarchy());
+}
+
+TEST_F(ContentTest, TemplateCopiesReferToTheirOwnObjects) {
+    content->addTemplateText("Turret", R"({"components": [{"type": "Gadget", "target": "Barrel/Muzzle"}],
+        "children": [{"name": "Barrel", "children": [{"name": "Muzzle"}]}]})", "Turret.json");
+    scene(R"({"objects": [{"name": "Spawner", "components": [{"type": "Gadget", "spawn": "Turret"}]},
+                          {"template": "Turret", "name": "Placed", "position": [0, 0, 5]}]})");
+    loadScene();
+    Gadget& placed = gadgetAt("Placed");
+    EXPECT_EQ(placed.target.get(), w.world.findByPath("Placed/Barrel/Muzzle"));
+    EXPECT_NEAR(placed.transform().position().z, 5.0f, 1e-6f);
+    const ObjectTemplate& t = *gadgetAt("Spawner").spawn.target;
+    SceneObject& one = w.world.instantiate(t, {1, 0, 0}, identityQuat);
+    SceneObject& two = w.world.instantiate(t, {2, 0, 0}, identityQuat);
+    EXPECT_EQ(one.getComponent<Gadget>()->target.get(), one.find("Barrel/Muzzle"));
+    EXPECT_EQ(two.getComponent<Gadget>()->target.get(), two.find("Barrel/Muzzle"));
+}
+
+TEST_F(ContentTest, SceneObjectOperationsBindToEvents) {
+    scene(R"({"objects": [{"name": "Panel", "active": false},
+      {"name": "Btn", "components": [{"type": "Gadget", "onUse": [{"target": "Panel", "call": "SceneObject.Activate"}]}]}]})");
+    loadScene();
+    gadgetAt("Btn").onUse.invoke();
+    EXPECT_TRUE(w.world.findByPath("Panel")->activeSelf());
+}
+
+struct BadContent {
+    const char* what;
+    const char* sceneText;
+    const char* expected;  // a piece of the message
+};
+
+class ContentErrors : public ContentTest, public ::testing::WithParamInterface<BadContent> {};
+
+TEST_P(ContentErrors, NameFileObjectAndField) {
+    content->addAssetText("other", R"({"type": "Other"})", "other.json");
+    scene(GetParam().sceneText);
+    try {
+        content->compile();
+        FAIL() << "no error for " << GetParam().what;
+    } catch (const ContentError& e) {
+        std::string msg = e.what();
+        EXPECT_NE(msg.find(GetParam().expected), std::string::npos) << msg;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ContentErrors,
+    ::testing::Values(
+        BadContent{"malformed JSON", R"({"objects": [ )", "scene.json: malformed JSON"},
+        BadContent{"unknown type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+                   "scene.json: object 'A': field 'type': unknown component type 'Nope'"},
+        BadContent{"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "cnt": 1}]}]})",
+                   "object 'A': field 'cnt': Gadget has no field 'cnt'"},
+        BadContent{"wrong type", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Gadget", "count": 1.5}]}]}]})",
+                   "object 'A/B': field 'count': expected a whole number"},
+        BadContent{"string for int", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "count": "3"}]}]})",
+                   "field 'count': expected a whole number"},
+        BadContent{"missing object", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "target": "Nowhere"}]}]})",
+                   "field 'target': no object at path 'Nowhere'"},
+        BadContent{"ref without component", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "partner": "A/B"}], "children": [{"name": "B"}]}]})",
+                   "field 'partner': object 'A/B' has no component"},
+        BadContent{"missing template", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "spawn": "Ghost"}]}]})",
+                   "field 'spawn': no template named 'Ghost'"},
+        BadContent{"missing asset", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "stats": "ghost"}]}]})",
+                   "field 'stats': no asset named 'ghost'"},
+        BadContent{"wrong asset kind", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "stats": "other"}]}]})",
+                   "field 'stats': asset 'other' is not of the kind"},
+        BadContent{"unknown layer", R"({"objects": [{"name": "A", "layer": "Lava"}]})", "field 'layer'"},
+        BadContent{"missing name", R"({"objects": [{"tag": "x"}]})", "every object needs a name"},
+        BadContent{"unknown op", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "onUse": [{"target": "A", "call": "Gadget.Fly"}]}]}]})",
+                   "Gadget has no operation 'Fly'"},
+        BadContent{"validate", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "count": -1}]}]})",
+                   "object 'A': field 'Gadget': count cannot be negative"},
+        BadContent{"bad colour", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "tint": [2, 0, 0]}]}]})",
+                   "field 'tint': expected a colour"}));
+
+TEST_F(ContentTest, TemplateThatContainsItselfIsRefused) {
+    content->addTemplateText("Loop", R"({"children": [{"template": "Loop"}]})", "Loop.json");
+    try {
+        content->compile();
+        FAIL();
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("Loop.json: object 'Loop/Loop': field 'template': template 'Loop' contains itself"),
+                  std::string::npos) << e.what();
+    }
+}
+
+TEST(Settings, DefaultsOverridesAndErrors) {
+    Settings s = parseSettings(R"({"fixedStep": 0.02, "layers": ["Default", "", "Ignore Raycast", "Ground", "Player"],
+        "ignoreCollisions": [["Player", "Ground"]], "eyeTexture": {"width": 1439, "height": 1600},
+        "services": {"leaderboard": "CgkI"}, "addresses": {"site": "https://example.org"}})",
+                               "settings.json", {{"eyeTexture.width", "1000"}, {"fixedStep", "0.01"}});
+    EXPECT_FLOAT_EQ(s.fixedStep, 0.01f);
+    EXPECT_EQ(s.eyeTextureWidth, 1000);
+    EXPECT_EQ(s.layerIndex("Player"), 4);
+    EXPECT_FALSE(s.layersCollide(3, 4));
+    EXPECT_TRUE(s.layersCollide(0, 4));
+    EXPECT_EQ(s.services.at("leaderboard"), "CgkI");
+    EXPECT_THROW(parseSettings(R"({"fixedStp": 0.02})", "settings.json"), ContentError);
+    EXPECT_THROW(parseSettings(R"({"fixedStep": -1})", "settings.json"), ContentError);
+    EXPECT_THROW(parseSettings(R"({})", "settings.json", {{"nosuch", "1"}}), ContentError);
+}
+
+TEST(ContentFolder, LoadsAndRefusesScenesOutsideIt) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("dm_content_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "scenes");
+    auto write = [](const fs::path& p, const std::string& text) { std::ofstream(p) << text; };
+    write(dir / "settings.json", "{}");
+    write(dir / "scenes" / "zero.json", R"({"objects": [{"name": "Root"}]})");
+    write(dir / "build.json", R"({"scenes": ["scenes/zero.json"]})");
+    ComponentRegistry registry;
+    Content ok(registry);
+    ok.loadDirectory(dir);
+    EXPECT_EQ(ok.sceneCount(), 1);
+    write(dir / "build.json", R"({"scenes": ["../zero.json"]})");
+    Content bad(registry);
+    EXPECT_THROW(bad.loadDirectory(dir), ContentError);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace dm
