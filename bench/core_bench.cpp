@@ -1,0 +1,94 @@
+// The engine core's costs: frame dispatch, routines, template copies, and heap
+// allocations in a steady frame.
+#include "alloc_counter.hpp"
+
+#include "platform/core/scene_object.hpp"
+#include "platform/core/world.hpp"
+
+#include <benchmark/benchmark.h>
+
+namespace dm {
+namespace {
+
+struct Trivial : Component {
+    int ticks = 0;
+    void update() override { ++ticks; }
+};
+
+// Cost of one frame with N behaviours that each have a trivial frame tick.
+void FrameDispatch(benchmark::State& state) {
+    World world;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) world.createObject("o").addComponent<Trivial>();
+    world.frame(1.0 / 60);  // starts
+    for (auto _ : state) world.frame(1.0 / 60);
+    state.counters["ns_per_behaviour"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(FrameDispatch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+struct Waiter : Component {
+    Routine loop() {
+        for (;;) co_await nextFrame();
+    }
+    void start() override { startRoutine(loop()); }
+};
+
+// 10,000 routines waiting one frame and resuming, every frame.
+void Routines(benchmark::State& state) {
+    World world;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) world.createObject("o").addComponent<Waiter>();
+    world.frame(1.0 / 60);
+    for (auto _ : state) world.frame(1.0 / 60);
+    state.counters["ns_per_routine"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(Routines)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A 20-object template: a root with 19 descendants in a small tree.
+struct TwentyObjects : ObjectTemplate {
+    std::string name_ = "Twenty";
+    const std::string& name() const override { return name_; }
+    SceneObject& build(World& world, SceneObject* parent) const override {
+        SceneObject& root = world.createObject("root", parent);
+        root.addComponent<Trivial>();
+        for (int i = 0; i < 3; ++i) {
+            SceneObject& branch = world.createObject("branch", &root);
+            for (int k = 0; k < 5; ++k) world.createObject("leaf", &branch).addComponent<Trivial>();
+        }
+        world.createObject("extra", &root);
+        return root;
+    }
+};
+
+void TemplateCopyAndRemoval(benchmark::State& state) {
+    World world;
+    TwentyObjects t;
+    for (auto _ : state) {
+        SceneObject& copy = world.instantiate(t, {1, 2, 3}, identityQuat);
+        world.destroy(copy);
+        world.endOfFrame();
+    }
+    state.counters["objects"] = 20;
+}
+BENCHMARK(TemplateCopyAndRemoval)->Unit(benchmark::kMicrosecond);
+
+// A steady frame (no copies, no removals) must not touch the heap.
+void SteadyFrameAllocations(benchmark::State& state) {
+    World world;
+    for (int i = 0; i < 10000; ++i) world.createObject("o").addComponent<Trivial>();
+    for (int i = 0; i < 1000; ++i) world.createObject("w").addComponent<Waiter>();
+    for (int i = 0; i < 3; ++i) world.frame(1.0 / 60);
+    long long before = bench::gAllocations.load();
+    for (auto _ : state) world.frame(1.0 / 60);
+    long long after = bench::gAllocations.load();
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(after - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace dm
+
+BENCHMARK_MAIN();

@@ -1,0 +1,17 @@
+// Registers the render types content may name.
+#include "platform/render/render_registry.hpp"
+
+#include "platform/content/registry.hpp"
+#include "platform/render/animator.hpp"
+#include "platform/render/material.hpp"
+#include "platform/render/renderer.hpp"
+
+namespace dm {
+
+void registerRenderComponents(ComponentRegistry& registry) {
+    registry.add<Animator>("Animator");
+    registry.add<Renderer>("MeshRenderer");
+    registry.addAsset<Material>("Material");
+}
+
+}  // namespace dm

@@ -1,0 +1,90 @@
+// The preference store: the player's progress as integers and floats by key, held
+// in memory and written to an SQLite file in one atomic step on flush.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dm {
+
+// A store file that cannot be read or written; the message names the file.
+class StoreError : public std::runtime_error {
+public:
+    StoreError(std::filesystem::path path, const std::string& message);
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class PrefStore {
+public:
+    struct Entry {
+        std::string key;
+        bool isFloat = false;
+        int intValue = 0;
+        float floatValue = 0;
+    };
+
+    // Reads the whole file into memory. A missing file gives an empty store and
+    // nothing is created until the first flush; a file that is not a readable
+    // store throws StoreError and is left as it was.
+    static std::unique_ptr<PrefStore> open(const std::filesystem::path& path);
+    // A store with no file: flush only clears the dirty flag and calls the hook.
+    PrefStore();
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    // 0 when the key is absent or holds the other type.
+    int getInt(std::string_view key) const;
+    float getFloat(std::string_view key) const;
+    // Replaces the key's value and type, in memory only. NaN is refused
+    // (std::invalid_argument): the file cannot hold it.
+    void setInt(std::string_view key, int value);
+    void setFloat(std::string_view key, float value);
+    bool hasKey(std::string_view key) const;
+    void deleteKey(std::string_view key);
+    void deleteAll();
+
+    // Writes the whole in-memory state to the file: after a crash the file holds
+    // either the previous flush or this one. Creates missing parent directories.
+    // Throws StoreError, leaving the store dirty, when the file cannot be written.
+    void flush();
+    // Whether there are changes since the last flush (or the open).
+    bool dirty() const { return dirty_; }
+    // Called after every successful flush.
+    void setFlushHook(std::function<void()> hook) { flushHook_ = std::move(hook); }
+
+    // Every key, sorted by byte order.
+    std::vector<Entry> entries() const;
+    // Empty for an in-memory store.
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    struct Value {
+        bool isFloat = false;
+        int intValue = 0;
+        float floatValue = 0;
+    };
+
+    std::filesystem::path path_;
+    std::map<std::string, Value, std::less<>> values_;
+    bool dirty_ = false;
+    std::function<void()> flushHook_;
+};
+
+// Every key, sorted, one a line: key, tab, "int" or "float", tab, value. Floats
+// are in the shortest form that reads back to the same float.
+std::string dumpPrefs(const PrefStore& store);
+
+// $XDG_DATA_HOME/duskmere/prefs.sqlite, or $HOME/.local/share/duskmere/prefs.sqlite
+// when XDG_DATA_HOME is unset or empty. StoreError when neither is set.
+std::filesystem::path defaultStorePath();
+
+}  // namespace dm

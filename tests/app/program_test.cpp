@@ -1,0 +1,91 @@
+// The program as a user meets it: arguments, content and save-store faults, the
+// trace, and repeatable headless runs.
+#include "support/program.hpp"
+
+#include <gtest/gtest.h>
+
+namespace dm::test {
+namespace {
+
+struct BadArgs {
+    std::vector<std::string> args;
+    const char* expected;
+};
+
+TEST(Program, BadArgumentsAreNamedAndExitTwo) {
+    const BadArgs cases[] = {
+        {{"--bogus"}, "unknown argument '--bogus'"},
+        {{"--fps", "0"}, "'--fps' takes a rate"},
+        {{"--seconds", "ten"}, "'--seconds' takes a number, not 'ten'"},
+        {{"--scene", "-1"}, "'--scene' takes a scene index"},
+        {{"--seed"}, "'--seed' needs a value"},
+        {{"--set", "novalue"}, "'--set' takes KEY=VALUE"},
+        {{"--headless", "--content", sourceContent(), "--scene", "99"}, "scene 99 is not in the build"},
+        {{"--headless", "--input", "/nonexistent/script.txt"}, "cannot read input script"},
+    };
+    for (const auto& c : cases) {
+        ProgramResult r = runDuskmere(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.expected;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+    }
+}
+
+TEST(Program, HelpListsTheOptions) {
+    ProgramResult r = runDuskmere({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* opt : {"--headless", "--content", "--scene", "--seconds", "--fps", "--seed", "--save", "--trace",
+                            "--input", "--set", "--prefs-dump"})
+        EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}
+
+TEST(Program, BadContentIsNamedAndTheStoreIsNotTouched) {
+    TempDir dir;
+    writeFile(dir / "content/settings.json", "{}");
+    writeFile(dir / "content/build.json", R"({"scenes": ["scenes/a.json"]})");
+    writeFile(dir / "content/scenes/a.json", R"({"objects": [{"name": "A", "components": [{"type": "Nonsense"}]}]})");
+    ProgramResult r = runDuskmere({"--headless", "--content", (dir / "content").string(), "--save",
+                                   (dir / "save.sqlite").string()});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.err.find("a.json: object 'A': field 'type': unknown component type 'Nonsense'"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "save.sqlite"));
+}
+
+TEST(Program, UnreadableStoreRefusesToStartAndStaysAsItWas) {
+    TempDir dir;
+    writeFile(dir / "save.sqlite", "this is not a database at all");
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--headless", "--content", sourceContent(), "--seconds", "0.1"},
+          std::vector<std::string>{"--prefs-dump"}}) {
+        args.push_back("--save");
+        args.push_back((dir / "save.sqlite").string());
+        ProgramResult r = runDuskmere(args);
+        EXPECT_EQ(r.exitCode, 4);
+        EXPECT_NE(r.err.find((dir / "save.sqlite").string()), std::string::npos) << r.err;
+        EXPECT_EQ(readAll(dir / "save.sqlite"), "this is not a database at all");
+    }
+}
+
+TEST(Program, HeadlessRunTracesAndStopsOnTime) {
+    TempDir dir;
+    ProgramResult r = runDuskmere({"--headless", "--content", sourceContent(), "--seconds", "0.5", "--fps", "20",
+                                   "--save", (dir / "s.sqlite").string(), "--trace", "-"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(R"("frame":0,"time":0.0,"real":0.0,"event":"scene","index":0)"), std::string::npos) << r.out;
+}
+
+TEST(Program, SameSeedAndInputGiveTheSameTrace) {
+    TempDir dir;
+    writeFile(dir / "input.txt", "0.1 hold Fire1 0.5\n0.2 axis Vertical 1\n0.3 head 20 -10\n0.4 look Canvas/Title\n");
+    auto run = [&](const std::string& save) {
+        return runDuskmere({"--headless", "--content", sourceContent(), "--seconds", "2", "--seed", "7", "--input",
+                            (dir / "input.txt").string(), "--save", (dir / save).string(), "--trace", "-"});
+    };
+    ProgramResult a = run("a.sqlite"), b = run("b.sqlite");
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    EXPECT_FALSE(a.out.empty());
+    EXPECT_EQ(a.out, b.out);
+}
+
+}  // namespace
+}  // namespace dm::test
