@@ -1,0 +1,19 @@
+// Text fields.
+#include "platform/ui/text.hpp"
+
+#include "platform/content/fields.hpp"
+
+namespace dm {
+
+void Text::describe(Fields& f) {
+    Graphic::describe(f);
+    f.field("text", text);
+    f.field("fontSize", fontSize);
+}
+
+std::string Text::validate() const {
+    if (fontSize <= 0) return "fontSize must be positive";
+    return Graphic::validate();
+}
+
+}  // namespace dm

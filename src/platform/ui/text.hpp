@@ -1,0 +1,19 @@
+// A text label drawn in the rectangle.
+#pragma once
+
+#include "platform/ui/graphic.hpp"
+
+#include <string>
+
+namespace dm {
+
+class Text : public Graphic {
+public:
+    std::string text;
+    int fontSize = 14;
+
+    void describe(Fields& f) override;
+    std::string validate() const override;
+};
+
+}  // namespace dm
