@@ -1,0 +1,69 @@
+// The navigation system: gathers static colliders into a mesh and moves the agents.
+#include "platform/navigation/navigation_world.hpp"
+
+#include "platform/core/scene_object.hpp"
+#include "platform/navigation/nav_mesh_agent.hpp"
+#include "platform/navigation/nav_mesh_builder.hpp"
+#include "platform/physics/collider.hpp"
+
+
+namespace dm {
+
+namespace {
+// Every active, enabled, static, solid collider: walkable ones are floor, the rest obstacles.
+NavGeometry gatherColliders(const World& world) {
+    NavGeometry geometry;
+    std::vector<Vec3> vertices;
+    std::vector<int> indices;
+    for (Collider* c : world.findObjectsOfType<Collider>()) {
+        if (!c->isActiveAndEnabled() || !c->isStatic() || c->isTrigger) continue;
+        vertices.clear();
+        indices.clear();
+        c->appendWorldTriangles(vertices, indices);
+        geometry.add(vertices, indices, c->walkable);
+    }
+    return geometry;
+}
+}  // namespace
+
+NavigationWorld::NavigationWorld(World& world)
+    : world_(world), corners_(static_cast<std::size_t>(kMaxCorners)), visited_(static_cast<std::size_t>(kMaxVisited)) {}
+
+NavigationWorld::~NavigationWorld() = default;
+
+void NavigationWorld::rebuild() {
+    std::string problem;
+    mesh_ = buildNavMesh(gatherColliders(world_), world_.settings().navigation, problem);
+    ++generation_;
+    noMeshReported_ = !problem.empty();
+    if (!problem.empty()) world_.log("navigation: " + problem + "; agents stand still");
+}
+
+void NavigationWorld::advance(float dt) {
+    if (dt <= 0) return;
+    for (NavMeshAgent* agent : agents_) agent->step(dt);
+}
+
+void NavigationWorld::enlist(NavMeshAgent& agent) { agents_.push_back(&agent); }
+
+void NavigationWorld::release(NavMeshAgent& agent) { std::erase(agents_, &agent); }
+
+void NavigationWorld::reportNoMesh() {
+    if (noMeshReported_) return;
+    noMeshReported_ = true;
+    world_.log("navigation: no navigation mesh in this scene; agents stand still");
+}
+
+// An agent's pivot may stand a little off the surface; a destination (a player's
+// pivot, a waypoint) may be further above it.
+Vec3 NavigationWorld::agentSearchBox() const {
+    const NavigationSettings& s = world_.settings().navigation;
+    return {1 + s.agentRadius, s.agentHeight, 1 + s.agentRadius};
+}
+
+Vec3 NavigationWorld::destinationSearchBox() const {
+    const NavigationSettings& s = world_.settings().navigation;
+    return {2 + 2 * s.agentRadius, 2 * s.agentHeight, 2 + 2 * s.agentRadius};
+}
+
+}  // namespace dm

@@ -1,0 +1,59 @@
+// The navigation system: builds the scene's navigation mesh from its static colliders
+// when the scene loads, and walks every enabled agent over it each frame.
+#pragma once
+
+#include "platform/core/world.hpp"
+#include "platform/navigation/nav_mesh.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace dm {
+
+class NavMeshAgent;
+
+class NavigationWorld : public WorldSystem {
+public:
+    explicit NavigationWorld(World& world);
+    ~NavigationWorld() override;
+
+    void sceneLoaded() override { rebuild(); }
+    // Scaled frame time: at time scale 0 nothing moves.
+    void advance(float dt) override;
+
+    // Builds the mesh from the colliders now in the scene (scene load, tests, tools).
+    void rebuild();
+    bool hasMesh() const { return mesh_ != nullptr; }
+    NavMesh* mesh() const { return mesh_.get(); }
+    // Rises with every build; agents holding polygons of an older mesh find their place again.
+    std::uint64_t meshGeneration() const { return generation_; }
+
+    // --- for agents ---
+    World& world() const { return world_; }
+    void enlist(NavMeshAgent& agent);
+    void release(NavMeshAgent& agent);
+    // Logs, once per built scene, that agents have no mesh to walk on.
+    void reportNoMesh();
+    // How far from an agent or a destination the mesh is looked for.
+    Vec3 agentSearchBox() const;
+    Vec3 destinationSearchBox() const;
+
+    // Buffers shared by all agents: one thread moves them one after another.
+    static constexpr int kMaxCorridor = 512;
+    static constexpr int kMaxCorners = kMaxCorridor + 1;
+    static constexpr int kMaxVisited = 16;
+    Vec3* cornerScratch() { return corners_.data(); }
+    PolyRef* visitedScratch() { return visited_.data(); }
+
+private:
+    World& world_;
+    std::unique_ptr<NavMesh> mesh_;
+    std::uint64_t generation_ = 0;
+    bool noMeshReported_ = false;
+    std::vector<NavMeshAgent*> agents_;
+    std::vector<Vec3> corners_;
+    std::vector<PolyRef> visited_;
+};
+
+}  // namespace dm
