@@ -9,7 +9,9 @@
 #include "platform/input/head_tracking.hpp"
 #include "platform/input/input_script.hpp"
 #include "platform/input/scripted_input.hpp"
+#include "platform/services/game_services.hpp"
 #include "platform/store/pref_store.hpp"
+#include "services/gpgs_ids.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -63,6 +65,8 @@ struct Run {
 };
 
 void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
+    std::optional<InputScript> script;
+    if (o.input) script = parseInputScript(readText(*o.input, "input script"), *o.input);
     registerPlatformComponents(run.registry);
     registerGameComponents(run.registry);
     run.content = std::make_unique<Content>(run.registry);
@@ -70,8 +74,6 @@ void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     if (o.scene >= run.content->sceneCount())
         throw UsageError("scene " + std::to_string(o.scene) + " is not in the build (it has " +
                          std::to_string(run.content->sceneCount()) + ")");
-    std::optional<InputScript> script;
-    if (o.input) script = parseInputScript(readText(*o.input, "input script"), *o.input);
     run.store = PrefStore::open(storePath(o));
 
     run.world = std::make_unique<World>(run.content->settings());
@@ -91,6 +93,12 @@ void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
         }
     }
     run.store->setFlushHook([&world] { world.traceEvent("flush"); });
+    installLocalGameServices(world, run.store->path());
+    if (auto missing = GPGSIds::load(world.settings()); !missing.empty()) {
+        std::string names;
+        for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
+        world.log("settings: no game-service identifiers for " + names);
+    }
     if (script) {
         run.script = std::make_unique<ScriptedInput>(
             std::move(*script), [&world](std::string_view path) { return headPoseToward(world, path); },

@@ -2,6 +2,8 @@
 // trace, and repeatable headless runs.
 #include "support/program.hpp"
 
+#include "platform/store/pref_store.hpp"
+
 #include <gtest/gtest.h>
 
 namespace dm::test {
@@ -64,6 +66,18 @@ TEST(Program, UnreadableStoreRefusesToStartAndStaysAsItWas) {
         EXPECT_NE(r.err.find((dir / "save.sqlite").string()), std::string::npos) << r.err;
         EXPECT_EQ(readAll(dir / "save.sqlite"), "this is not a database at all");
     }
+}
+
+TEST(Program, PrefsDumpListsEveryKeySorted) {
+    TempDir dir;
+    auto store = PrefStore::open(dir / "s.sqlite");
+    store->setInt("ic", 1500);
+    store->setFloat("statmodif1", 1.2f);
+    store->setInt("Amount26", 0);
+    store->flush();
+    ProgramResult r = runDuskmere({"--prefs-dump", "--save", (dir / "s.sqlite").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Amount26\tint\t0\nic\tint\t1500\nstatmodif1\tfloat\t1.2\n");
 }
 
 TEST(Program, HeadlessRunTracesAndStopsOnTime) {

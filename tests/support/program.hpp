@@ -54,7 +54,10 @@ inline std::string shellQuote(const std::string& s) {
 inline ProgramResult runDuskmere(const std::vector<std::string>& args) {
     TempDir tmp;
     std::string cmd = shellQuote(DUSKMERE_BINARY);
-    for (const auto& a : args) cmd += " " + shellQuote(a);
+    for (const auto& a : args) {
+        cmd += ' ';
+        cmd += shellQuote(a);
+    }
     cmd += " >" + shellQuote((tmp / "out").string()) + " 2>" + shellQuote((tmp / "err").string()) + " </dev/null";
     int status = std::system(cmd.c_str());
     ProgramResult r;

@@ -6,6 +6,7 @@
 #include "platform/core/scene_object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/engine.hpp"
+#include "platform/services/game_services.hpp"
 #include "platform/store/pref_store.hpp"
 
 #include <memory>
@@ -19,7 +20,10 @@ struct TestWorld {
         world.setPrefs(&store);
         world.trace().setRecording(true);
         world.setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
-        if (systems) installPlatformSystems(world, true);
+        if (systems) {
+            installPlatformSystems(world, true);
+            installLocalGameServices(world, {});  // records in memory, like the store
+        }
     }
 
     // Runs n frames of dt seconds each.

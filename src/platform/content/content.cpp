@@ -785,6 +785,12 @@ void readStringMap(const json& j, std::map<std::string, std::string, std::less<>
     }
 }
 
+bool readSignIn(const json& j, const std::string& file, const std::string& key) {
+    if (j == "succeeds") return true;
+    if (j == "fails") return false;
+    settingsFail(file, key, "expected \"succeeds\" or \"fails\"");
+}
+
 void readLayers(const json& j, Settings& s, const std::string& file) {
     if (!j.is_array() || j.size() > kLayerCount) settingsFail(file, "layers", "expected up to 32 layer names");
     s.layerNames = {};
@@ -854,6 +860,7 @@ Settings parseSettings(std::string_view text, const std::string& file, const std
         } else if (key == "navigation") readNavigation(v, s.navigation, file);
         else if (key == "services") readStringMap(v, s.services, file, key);
         else if (key == "addresses") readStringMap(v, s.addresses, file, key);
+        else if (key == "signIn") s.signInSucceeds = readSignIn(v, file, key);
         else settingsFail(file, key, "unknown setting");
     }
     return s;

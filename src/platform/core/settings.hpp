@@ -35,6 +35,9 @@ struct Settings {
     int eyeTextureHeight = 1600;
     NavigationSettings navigation;
     std::map<std::string, std::string, std::less<>> services;
+    // Whether the local game-service client lets the player sign in ("signIn":
+    // "succeeds" or "fails"), so the not-signed-in paths can be played.
+    bool signInSucceeds = true;
     std::map<std::string, std::string, std::less<>> addresses;
 
     // The layer with that name, or -1.

@@ -31,13 +31,13 @@ TEST(AnimatorTest, ManyNamesKeepTheirValuesThroughOverwrites) {
     constexpr int kNames = 40;  // enough to make the tables grow several times
     for (int round = 0; round < 2; ++round)
         for (int i = 0; i < kNames; ++i) {
-            std::string name = "p" + std::to_string(i);
+            std::string name = std::string("p").append(std::to_string(i));
             a.setInteger(name, i * 10 + round);
             a.setFloat(name, static_cast<float>(i) + 0.25f * static_cast<float>(round));
             a.setBool(name, (i + round) % 2 == 0);
         }
     for (int i = 0; i < kNames; ++i) {
-        std::string name = "p" + std::to_string(i);
+        std::string name = std::string("p").append(std::to_string(i));
         EXPECT_EQ(a.getInteger(name), i * 10 + 1) << name;
         EXPECT_EQ(a.getFloat(name), static_cast<float>(i) + 0.25f) << name;
         EXPECT_EQ(a.getBool(name), (i + 1) % 2 == 0) << name;
