@@ -78,7 +78,8 @@ struct BulletScene {
         btVector3 inertia;
         sphere.calculateLocalInertia(1, inertia);
         for (Vec3 p : spherePositions(count)) {
-            auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &sphere, inertia));
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &sphere, inertia);
+            auto body = std::make_unique<btRigidBody>(info);
             t.setOrigin(btVector3(p.x, p.y, p.z));
             body->setWorldTransform(t);
             body->setFriction(std::sqrt(0.6f));
@@ -137,7 +138,13 @@ void BM_SpheresStep(benchmark::State& state) {
     state.counters["ratio"] = engineTotal / bulletTotal;
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / n;
 }
-BENCHMARK(BM_SpheresStep)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpheresStep)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Iterations(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A 200 x 200 terrain of rolling hills in 160 x 160 cells (51,200 triangles).
 struct Level {
@@ -175,9 +182,8 @@ struct Points {
 constexpr int kQueries = 10000;
 
 void reportQueries(benchmark::State& state, long long allocations, int hits) {
-    state.counters["ns_per_query"] = benchmark::Counter(static_cast<double>(kQueries) * 1e-9,
-                                                         benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+    state.counters["time_per_query"] = benchmark::Counter(
+        kQueries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["hit_share"] = static_cast<double>(hits) / kQueries;
     state.counters["allocs_per_query"] =
         static_cast<double>(allocations) / (static_cast<double>(kQueries) * static_cast<double>(state.iterations()));
