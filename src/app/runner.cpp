@@ -107,7 +107,7 @@ void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     }
 }
 
-void play(Run& run, const Options& o) {
+void play(Run& run, const Options& o, std::ostream& err) {
     World& world = *run.world;
     world.loadSceneNow(o.scene);
     const double dt = 1.0 / o.fps;
@@ -120,6 +120,9 @@ void play(Run& run, const Options& o) {
     }
     // A clean end keeps what the game wrote but did not flush yet.
     if (run.store->dirty()) run.store->flush();
+    const Time& t = world.time();
+    err << "duskmere: headless run ended after " << t.realTime() << " s (" << t.frameCount() << " frames) in scene "
+        << world.activeScene() << "; save: " << run.store->path().string() << '\n';
 }
 
 bool hasDisplay() {
@@ -141,7 +144,7 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
             err << "duskmere: the desktop window is not available in this build; running headless\n";
         Run run;
         prepare(run, o, out, err);
-        play(run, o);
+        play(run, o, err);
         return 0;
     } catch (const UsageError& e) {
         err << "duskmere: " << e.what() << "\nTry 'duskmere --help'.\n";
