@@ -2,6 +2,9 @@
 #include "game/game_registry.hpp"
 
 #include "game/menu_registry.hpp"
+#include "game/weapon_registry.hpp"
+#include "game/enemy_registry.hpp"
+#include "game/environment_registry.hpp"
 
 #include "player/gun.hpp"
 #include "player/player_manager.hpp"
@@ -28,6 +31,9 @@ void registerGameComponents(ComponentRegistry& registry) {
         .op("SignIn", &GPSscript::SignIn)
         .op("ShowLeaderboards", &GPSscript::ShowLeaderboards);
     registerMenuComponents(registry);
+    registerWeaponComponents(registry);
+    registerEnemyComponents(registry);
+    registerEnvironmentComponents(registry);
 }
 
 }  // namespace dm

@@ -32,8 +32,16 @@ public:
     // Add and remove this weapon's numbers on the player's PlayerManager.
     void OnEquip(SceneObject& playerController);
     void OnUequip(SceneObject& playerController);
+    // One shot: a hitscan from the head camera, or the projectile of a "special" model.
+    void WeaponHit(SceneObject& playerController);
+    // Whether the model's root is tagged "special".
+    bool firesProjectiles() const;
 
     void describe(Fields& f) override;
+
+private:
+    void SimpleBullet(SceneObject& playerController);
+    void SpecialBullet(SceneObject& playerController);
 };
 
 }  // namespace dm

@@ -1,5 +1,5 @@
-// PlayerManager: stats at start, damage and its protection, pick-ups, hazards and
-// the death payout.
+// PlayerManager: stats at start, damage and its protection, pick-ups, hazards, the
+// death payout, movement and aiming, and the weapons' switching and firing rules.
 #include "player/player_manager.hpp"
 
 #include "platform/physics/collision.hpp"
@@ -9,12 +9,15 @@
 #include "platform/store/pref_store.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text.hpp"
+#include "player/anouncer.hpp"
 #include "player/gun.hpp"
 #include "services/gpgs_ids.hpp"
 #include "services/service_reports.hpp"
 #include "state/products.hpp"
 #include "state/scene_layout.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace dm {
@@ -29,9 +32,27 @@ constexpr float kSmallHeal = 20;
 constexpr float kSmallHealBelow = 80;
 constexpr float kFullHealBelow = 100;
 
+enum Weapon { kPistol = 0, kRifle = 1, kSniper = 2, kGrenadeLauncher = 3 };
+constexpr float kHeatPerStep = 2;      // times the physics step, per rifle shot
+constexpr float kCoolingPerStep = 0.1f;  // times the physics step, trigger released
+constexpr float kRifleUnblocks = 0.6f;
+constexpr double kSwapAnimation = 0.2;
+constexpr float kAnnouncement = 3;
+constexpr int kHands = 1;  // child of the upper body holding the hand models
+
 void switchOn(const Ref<SceneObject>& target) {
     if (SceneObject* o = target.get()) o->setActive(true);
 }
+
+void setActiveIf(const Ref<SceneObject>& target, bool active) {
+    if (SceneObject* o = target.get()) o->setActive(active);
+}
+
+void setBoolOn(const Ref<Animator>& animator, const char* name, bool value) {
+    if (Animator* a = animator.get()) a->setBool(name, value);
+}
+
+bool standsOn(const SceneObject& surface) { return surface.compareTag("ground") || surface.compareTag("platform"); }
 
 }  // namespace
 
@@ -137,6 +158,215 @@ void PlayerManager::deathseq() {
     Products::saveCounters(world());
 }
 
+// --- movement and aiming ----------------------------------------------------------
+
+void PlayerManager::fixedUpdate() {
+    ShootingControls();
+    PlayerControls();
+    coolRifle();
+}
+
+void PlayerManager::onCollisionStay(const Collision& collision) {
+    if (collision.object && standsOn(*collision.object)) grounded = true;
+}
+
+void PlayerManager::PlayerControls() {
+    CameraControll();
+    Vec3 target = MovementSpeed();
+    WalkingAnimations();
+    Vec3 velocity{0, 0, 0};
+    Vec3 change{0, 0, 0};
+    if (Rigidbody* body = rigidbody.get()) {
+        MovementInput(target, velocity, change);
+        JumpInput(velocity);
+        body->addForce({0, -gravity * body->mass(), 0}, ForceMode::Force);
+    }
+    grounded = false;
+}
+
+// The body turns towards the far point projected onto height 0 (not the player's
+// own height), the upper body straight at it.
+void PlayerManager::CameraControll() {
+    SceneObject* far = farpointcamera.get();
+    if (!far) return;
+    Vec3 point = far->transform().position();
+    transform().lookAt({point.x, 0, point.z});
+    if (object().childCount() > 0) object().child(0).transform().lookAt(point);
+}
+
+// Not normalised: a diagonal stick moves faster than a straight one.
+Vec3 PlayerManager::MovementSpeed() const {
+    Vec3 stick{input().getAxis("Horizontal"), 0, input().getAxis("Vertical")};
+    return transform().rotation() * stick * Movespeed;
+}
+
+void PlayerManager::WalkingAnimations() {
+    bool walking = input().getAxis("Horizontal") != 0 || input().getAxis("Vertical") != 0;
+    setBoolOn(rbtorso, "WalkAR", walking);
+    setBoolOn(rblegs, "WalkAR", walking);
+    setActiveIf(footstep, walking && grounded);
+}
+
+void PlayerManager::MovementInput(Vec3 targetVelocity, Vec3& velocity, Vec3& velocityChange) {
+    Rigidbody& body = *rigidbody.get();
+    velocity = body.velocity();
+    velocityChange = targetVelocity - velocity;
+    velocityChange.x = std::clamp(velocityChange.x, -maxVelocityChange, maxVelocityChange);
+    velocityChange.z = std::clamp(velocityChange.z, -maxVelocityChange, maxVelocityChange);
+    velocityChange.y = 0;
+    body.addForce(velocityChange, ForceMode::VelocityChange);
+}
+
+// The horizontal change just applied still counts on top of the set velocity.
+void PlayerManager::JumpInput(Vec3 velocity) {
+    if (!grounded || !canJump || !input().getButton("Jump")) return;
+    rigidbody.get()->setVelocity({velocity.x, CalculateJumpVerticalSpeed(), velocity.z});
+}
+
+float PlayerManager::CalculateJumpVerticalSpeed() const { return std::sqrt(2 * jumpHeight * gravity); }
+
+// --- weapon switch ------------------------------------------------------------------
+
+void PlayerManager::update() { gunSwitcher(); }
+
+void PlayerManager::gunSwitcher() {
+    if (!input().getButtonDown("Fire2") || gunlist.empty()) return;
+    setBoolOn(rbtorso, "SwapWeap", true);
+    if (SceneObject* hand = handModel(weaponmodels)) hand->setActive(false);
+    gunlist[static_cast<std::size_t>(currentlyEquiped)]->OnUequip(object());
+    int last = static_cast<int>(gunlist.size()) - 1;
+    currentlyEquiped = currentlyEquiped == last ? 0 : currentlyEquiped + 1;
+    showPanels(currentlyEquiped);
+    gunlist[static_cast<std::size_t>(currentlyEquiped)]->OnEquip(object());
+    if (SceneObject* hand = handModel(weaponmodels)) hand->setActive(true);
+    startRoutine(swapweapanim());
+    if (Animator* torso = rbtorso.get()) torso->setInteger("weaponint", currentlyEquiped);
+}
+
+void PlayerManager::showPanels(int index) {
+    if (index > kGrenadeLauncher) return;
+    setActiveIf(Specialweaponpanel, index == kSniper || index == kGrenadeLauncher);
+    setActiveIf(snpammo, index == kSniper);
+    setActiveIf(gmammo, index == kGrenadeLauncher);
+    setActiveIf(riflepanel, index == kRifle);
+    if (index == kSniper) showAmmo(Products::SniperAmmo, Products::SniperAmmomax);
+    if (index == kGrenadeLauncher) showAmmo(Products::GrenadeAmmo, Products::GrenadeAmmomax);
+}
+
+SceneObject* PlayerManager::handModel(int index) const {
+    if (object().childCount() == 0) return nullptr;
+    SceneObject& body = object().child(0);
+    if (body.childCount() <= kHands) return nullptr;
+    SceneObject& hands = body.child(kHands);
+    if (index < 0 || index >= hands.childCount()) return nullptr;
+    return &hands.child(index);
+}
+
+Routine PlayerManager::swapweapanim() {
+    co_await seconds(kSwapAnimation);
+    setBoolOn(rbtorso, "SwapWeap", false);
+}
+
+void PlayerManager::showAmmo(int count, int max) {
+    if (Text* text = Currammo.get()) text->text = std::to_string(count) + "/" + std::to_string(max);
+}
+
+// --- firing -------------------------------------------------------------------------
+
+void PlayerManager::ShootingControls() {
+    if (!input().getButton("Fire1") || attackCooldown < 0) {
+        setShootAR(false);
+        return;
+    }
+    attackCooldown = -1;
+    switch (currentlyEquiped) {
+        case kPistol:
+            muzzleEffect(shooteffectPistol);
+            Shoot_Gun();
+            break;
+        case kRifle: fireRifle(); break;
+        case kSniper: fireSniper(); break;
+        case kGrenadeLauncher: fireGrenade(); break;
+        default: break;
+    }
+    shootburst();
+}
+
+void PlayerManager::fireRifle() {
+    if (rifleblocker) return announce("Rifle Heat Capacity Reached!");
+    muzzleEffect(shooteffectRifle);
+    if (Image* heat = riflefiller.get()) {
+        heat->setFillAmount(heat->fillAmount() + kHeatPerStep * time().fixedDeltaTime());
+        if (heat->fillAmount() == 1) rifleblocker = true;
+    }
+    Shoot_Gun();
+}
+
+void PlayerManager::fireSniper() {
+    if (!HasAmmo(Products::SniperAmmo)) return announce("Ammo expended!");
+    muzzleEffect(shooteffectSniper);
+    Shoot_Gun();
+    Products::SniperAmmo -= 1;
+    Products::saveCounters(world());
+    showAmmo(Products::SniperAmmo, Products::SniperAmmomax);
+    log("I shot with sniper");
+}
+
+void PlayerManager::fireGrenade() {
+    if (!HasAmmo(Products::GrenadeAmmo)) return announce("Ammo expended!");
+    switchOn(soundgrenadelauncher);
+    Shoot_Gun();
+    Products::GrenadeAmmo -= 1;
+    Products::saveCounters(world());
+    showAmmo(Products::GrenadeAmmo, Products::GrenadeAmmomax);
+    log("I shot with grenade launcher");
+}
+
+// Cools only while the rifle is equipped and the trigger released.
+void PlayerManager::coolRifle() {
+    Image* heat = riflefiller.get();
+    if (!heat) return;
+    if (currentlyEquiped == kRifle && !input().getButton("Fire1"))
+        heat->setFillAmount(heat->fillAmount() - kCoolingPerStep * time().fixedDeltaTime());
+    if (heat->fillAmount() <= kRifleUnblocks) rifleblocker = false;
+}
+
+void PlayerManager::Shoot_Gun() {
+    if (Animator* torso = rbtorso.get()) torso->setFloat("AttackSpeed", 1 / AttackSpeed);
+    setShootAR(true);
+    auto index = static_cast<std::size_t>(currentlyEquiped);
+    if (index < gunlist.size() && gunlist[index]) gunlist[index]->WeaponHit(object());
+}
+
+// The gate reopens AttackSpeed seconds of game time later. A delayed call rather
+// than a routine: a shot then allocates nothing.
+void PlayerManager::shootburst() { invoke("shootburst", AttackSpeed, [this] { shootburstEnd(); }); }
+
+void PlayerManager::shootburstEnd() {
+    attackCooldown = 1;
+    setActiveIf(soundgrenadelauncher, false);
+    if (currentlyEquiped == kSniper || currentlyEquiped == kGrenadeLauncher) setShootAR(false);
+}
+
+void PlayerManager::setShootAR(bool shooting) {
+    setBoolOn(rbtorso, "ShootAR", shooting);
+    setBoolOn(rblegs, "ShootAR", shooting);
+}
+
+void PlayerManager::muzzleEffect(const TemplateRef& effect) {
+    SceneObject* at = shooteffectposition.get();
+    if (!effect || !at) return;
+    instantiate(effect, at->transform().position(), at->transform().rotation(), &transform());
+}
+
+void PlayerManager::announce(const char* message) {
+    anouncer::timer = kAnnouncement;
+    Text* text = Announcer.get();
+    if (!text) return;
+    text->object().setActive(true);
+    text->text = message;
+}
+
 std::string PlayerManager::validate() const {
     if (gunlist.empty()) return {};
     if (currentlyEquiped < 0 || static_cast<std::size_t>(currentlyEquiped) >= gunlist.size())
@@ -152,6 +382,7 @@ void PlayerManager::describe(Fields& f) {
     f.field("rbtorso", rbtorso);
     f.field("rblegs", rblegs);
     f.field("gunlist", gunlist);
+    f.field("Movespeed", Movespeed);
     f.field("gravity", gravity);
     f.field("maxVelocityChange", maxVelocityChange);
     f.field("canJump", canJump);

@@ -17,6 +17,8 @@ class Rigidbody;
 class Text;
 
 // Layout: the defeat screen's child 6 holds, at its child 0, the earnings Text.
+// The player's child 0 is the upper body: its child 1 holds the hand models (one
+// per weapon model index) and its child 5 is the projectile muzzle.
 class PlayerManager : public Component {
 public:
     std::vector<Ref<Image>> crosshairList;
@@ -69,10 +71,15 @@ public:
     // Currency collected in the current level, paid out at victory or death.
     static inline int currency = 0;
 
-    // Stats from the saved upgrades, then the starting weapon. Movement, aiming
-    // and firing (physics and frame ticks) build on these fields.
+    // Stats from the saved upgrades, then the starting weapon.
     void start() override;
+    // The weapon switch.
+    void update() override;
+    // Firing, then movement and aiming, then the rifle cooling.
+    void fixedUpdate() override;
     void onCollisionEnter(const Collision& collision) override;
+    // A lasting contact with "ground" or "platform" grounds the player.
+    void onCollisionStay(const Collision& collision) override;
 
     // Takes a hit, unless the short protection after the previous one is still up.
     void damager(int damgeno);
@@ -85,6 +92,34 @@ public:
     static void resetStatics() { currency = 0; }
 
 private:
+    // Movement and aiming, once per physics step.
+    void PlayerControls();
+    void CameraControll();
+    Vec3 MovementSpeed() const;
+    void WalkingAnimations();
+    void MovementInput(Vec3 targetVelocity, Vec3& velocity, Vec3& velocityChange);
+    void JumpInput(Vec3 velocity);
+    float CalculateJumpVerticalSpeed() const;
+
+    // Weapons.
+    void gunSwitcher();
+    void showPanels(int index);
+    SceneObject* handModel(int index) const;
+    void ShootingControls();
+    void fireRifle();
+    void fireSniper();
+    void fireGrenade();
+    void coolRifle();
+    void Shoot_Gun();
+    bool HasAmmo(int currentAmmo) const { return currentAmmo > 0; }
+    void shootburst();
+    void shootburstEnd();
+    Routine swapweapanim();
+    void muzzleEffect(const TemplateRef& effect);
+    void announce(const char* message);
+    void showAmmo(int count, int max);
+    void setShootAR(bool shooting);
+
     Routine HitEffect();
     void deathseq();
     void die();

@@ -72,6 +72,10 @@ class CompiledTemplate : public ObjectTemplate {
 public:
     explicit CompiledTemplate(std::string name) : name_(std::move(name)) {}
     const std::string& name() const override { return name_; }
+    const std::string& rootTag() const override {
+        static const std::string untagged = "Untagged";
+        return tree.objects.empty() ? untagged : tree.objects.front().tag;
+    }
     SceneObject& build(World& world, SceneObject* parent) const override {
         return *instantiateTree(tree, world, parent).front();
     }

@@ -43,6 +43,11 @@ class ObjectTemplate {
 public:
     virtual ~ObjectTemplate() = default;
     virtual const std::string& name() const = 0;
+    // The tag of the object tree's root, read without copying it.
+    virtual const std::string& rootTag() const {
+        static const std::string untagged = "Untagged";
+        return untagged;
+    }
     // Creates the object tree under `parent` (null: top level); the world places it.
     virtual SceneObject& build(World& world, SceneObject* parent) const = 0;
 };
