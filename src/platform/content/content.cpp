@@ -49,6 +49,7 @@ struct FieldValue {
 struct CompiledComponent {
     const ComponentType* type = nullptr;
     std::vector<FieldValue> values;
+    bool enabled = true;  // "enabled": false places it switched off
 };
 
 struct CompiledObject {
@@ -185,6 +186,7 @@ void applyComponent(const CompiledComponent& cc, Component& c, const std::vector
         const FieldInfo& info = fields.fields[static_cast<std::size_t>(fv.index)];
         applyValue(fv.value, info.type, info, info.target, objects);
     }
+    if (objects && !cc.enabled) c.setEnabled(false);  // a real copy, not the check instance
 }
 
 }  // namespace
@@ -637,6 +639,11 @@ CompiledComponent Compiler::compileComponent(Context& ctx, const json& spec, con
     prototype(type).describe(fields);
     for (auto it = spec.begin(); it != spec.end(); ++it) {
         if (it.key() == "type") continue;
+        if (it.key() == "enabled") {
+            if (!it.value().is_boolean()) fail(path, "enabled", "expected true or false");
+            cc.enabled = it.value().get<bool>();
+            continue;
+        }
         auto found = std::find_if(fields.fields.begin(), fields.fields.end(),
                                   [&](const FieldInfo& f) { return it.key() == f.name; });
         if (found == fields.fields.end()) fail(path, it.key(), type.name + " has no field '" + it.key() + "'");

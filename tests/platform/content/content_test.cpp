@@ -91,7 +91,8 @@ TEST_F(ContentTest, FieldsTakeTheirValuesAndDefaults) {
                        "offset": [1, 0, 0], "tint": "#FF000080", "target": "B/C", "partner": "B/C",
                        "spawn": "Bullet", "stats": "pistol", "onUse": [{"target": "B/C", "call": "Gadget.Use"}],
                        "steps": [1, 2, 3], "points": ["B", "B/C", null]}]},
-      {"name": "B", "active": false, "children": [{"name": "C", "components": [{"type": "Gadget"}]}]}
+      {"name": "B", "active": false, "children": [{"name": "C", "components": [{"type": "Gadget"}]}]},
+      {"name": "D", "components": [{"type": "Gadget", "enabled": false}]}
     ]})");
     loadScene();
     Gadget& a = gadgetAt("A");
@@ -118,6 +119,8 @@ TEST_F(ContentTest, FieldsTakeTheirValuesAndDefaults) {
     EXPECT_EQ(ao.layer(), 3);
     EXPECT_NEAR(ao.transform().forward().x, 1.0f, 1e-5f);
     EXPECT_FALSE(c.object().activeInHierarchy());
+    EXPECT_TRUE(a.enabled());
+    EXPECT_FALSE(gadgetAt("D").enabled()) << "placed switched off";
 }
 
 TEST_F(ContentTest, TemplateCopiesReferToTheirOwnObjects) {
@@ -192,6 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Gadget has no operation 'Fly'"},
         BadContent{"validate", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "count": -1}]}]})",
                    "object 'A': field 'Gadget': count cannot be negative"},
+        BadContent{"enabled not a flag", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "enabled": 0}]}]})",
+                   "field 'enabled'"},
         BadContent{"bad colour", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "tint": [2, 0, 0]}]}]})",
                    "field 'tint': expected a colour"}));
 
