@@ -235,6 +235,7 @@ private:
         int ordinal;
         const json* components;
         std::size_t firstComponent;
+        bool overrides = false;  // a placement's "set": values for the copy's own components
     };
     struct Context {
         CompiledTree* tree;
@@ -252,6 +253,8 @@ private:
     void readObjectKeys(const json& spec, CompiledObject& obj, const std::string& path, bool isTemplateInstance);
     void readComponentTypes(const json& comps, CompiledObject& obj, const std::string& path);
     void compileComponents(Context& ctx, const Pending& p);
+    void compileOverrides(Context& ctx, const Pending& p);
+    void checkComponent(const CompiledComponent& cc, const std::string& path);
     CompiledComponent compileComponent(Context& ctx, const json& spec, const ComponentType& type,
                                        const std::string& path);
     Value compileValue(Context* ctx, const json& j, FieldType type, const FieldInfo& info, const std::string& path,
@@ -357,9 +360,11 @@ const char* typeLabel(FieldType t) {
 
 void Compiler::readObjectKeys(const json& spec, CompiledObject& obj, const std::string& path, bool isInstance) {
     static const std::set<std::string> known{"name",     "tag",        "layer",    "active",  "position",
-                                             "rotation", "scale",      "children", "template", "components"};
+                                             "rotation", "scale",      "children", "template", "components",
+                                             "set"};
     for (auto it = spec.begin(); it != spec.end(); ++it)
         if (!known.count(it.key())) fail(path, it.key(), "unknown object key");
+    if (spec.contains("set") && !isInstance) fail(path, "set", "only a template placement can set fields");
     if (spec.contains("name")) {
         if (!spec["name"].is_string() || spec["name"].get<std::string>().empty() ||
             spec["name"].get<std::string>().find('/') != std::string::npos)
@@ -471,6 +476,10 @@ void Compiler::expandTemplate(const json& spec, int parent, CompiledTree& tree, 
         std::size_t first = root.components.size();
         readComponentTypes(spec["components"], tree.objects[static_cast<std::size_t>(offset)], path);
         pending.push_back({offset, &spec["components"], first});
+    }
+    if (spec.contains("set")) {
+        if (!spec["set"].is_array()) fail(path, "set", "expected a list of components");
+        pending.push_back({offset, &spec["set"], 0, true});
     }
     if (spec.contains("children")) {
         if (!spec["children"].is_array()) fail(path, "children", "expected a list of objects");
@@ -650,21 +659,44 @@ CompiledComponent Compiler::compileComponent(Context& ctx, const json& spec, con
         int index = static_cast<int>(found - fields.fields.begin());
         cc.values.push_back({index, compileValue(&ctx, it.value(), found->type, *found, path, it.key())});
     }
-    // Range checks the component itself knows, on a fresh instance with these values.
-    std::unique_ptr<Component> check = type.create();
-    applyComponent(cc, *check, nullptr);
-    std::string problem = check->validate();
-    if (!problem.empty()) fail(path, type.name, problem);
     return cc;
 }
 
+// Range checks the component itself knows, on a fresh instance with these values.
+void Compiler::checkComponent(const CompiledComponent& cc, const std::string& path) {
+    std::unique_ptr<Component> check = cc.type->create();
+    applyComponent(cc, *check, nullptr);
+    std::string problem = check->validate();
+    if (!problem.empty()) fail(path, cc.type->name, problem);
+}
+
+// Each entry names a component type on the copy's root; its values are laid over
+// the template's for the first component of that type.
+void Compiler::compileOverrides(Context& ctx, const Pending& p) {
+    std::string path = objectPath(*ctx.tree, p.ordinal);
+    for (const json& spec : *p.components) {
+        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+            fail(path, "set", "each entry needs a \"type\"");
+        std::string type = spec["type"].get<std::string>();
+        auto& comps = ctx.tree->objects[static_cast<std::size_t>(p.ordinal)].components;
+        auto target = std::find_if(comps.begin(), comps.end(), [&](const CompiledComponent& c) { return c.type->name == type; });
+        if (target == comps.end()) fail(path, "set", "the template's root has no " + type);
+        CompiledComponent values = compileComponent(ctx, spec, *target->type, path);
+        target->values.insert(target->values.end(), values.values.begin(), values.values.end());
+        if (spec.contains("enabled")) target->enabled = values.enabled;
+        checkComponent(*target, path);
+    }
+}
+
 void Compiler::compileComponents(Context& ctx, const Pending& p) {
+    if (p.overrides) return compileOverrides(ctx, p);
     std::string path = objectPath(*ctx.tree, p.ordinal);
     const json& specs = *p.components;
     for (std::size_t i = 0; i < specs.size(); ++i) {
         CompiledObject& obj = ctx.tree->objects[static_cast<std::size_t>(p.ordinal)];
         const ComponentType& type = *obj.components[p.firstComponent + i].type;
         CompiledComponent cc = compileComponent(ctx, specs[i], type, path);
+        checkComponent(cc, path);
         ctx.tree->objects[static_cast<std::size_t>(p.ordinal)].components[p.firstComponent + i] = std::move(cc);
     }
 }

@@ -139,6 +139,19 @@ TEST_F(ContentTest, TemplateCopiesReferToTheirOwnObjects) {
     EXPECT_EQ(two.getComponent<Gadget>()->target.get(), two.find("Barrel/Muzzle"));
 }
 
+TEST_F(ContentTest, APlacementSetsFieldsOfTheCopysOwnComponents) {
+    content->addTemplateText("Guard", R"({"components": [{"type": "Gadget", "count": 4, "speed": 3}]})", "Guard.json");
+    scene(R"({"objects": [{"name": "Post"},
+      {"template": "Guard", "name": "G1", "set": [{"type": "Gadget", "count": 9, "target": "Post"}]},
+      {"template": "Guard", "name": "G2"}]})");
+    loadScene();
+    Gadget& g1 = gadgetAt("G1");
+    EXPECT_EQ(g1.count, 9);
+    EXPECT_FLOAT_EQ(g1.speed, 3) << "what is not set keeps the template's value";
+    EXPECT_EQ(g1.target.get(), w.world.findByPath("Post")) << "set references name scene objects";
+    EXPECT_EQ(gadgetAt("G2").count, 4) << "other copies keep the template's values";
+}
+
 TEST_F(ContentTest, SceneObjectOperationsBindToEvents) {
     scene(R"({"objects": [{"name": "Panel", "active": false},
       {"name": "Btn", "components": [{"type": "Gadget", "onUse": [{"target": "Panel", "call": "SceneObject.Activate"}]}]}]})");
@@ -157,6 +170,7 @@ class ContentErrors : public ContentTest, public ::testing::WithParamInterface<B
 
 TEST_P(ContentErrors, NameFileObjectAndField) {
     content->addAssetText("other", R"({"type": "Other"})", "other.json");
+    content->addTemplateText("Plain", R"({"name": "Plain"})", "Plain.json");
     scene(GetParam().sceneText);
     try {
         content->compile();
@@ -197,6 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "object 'A': field 'Gadget': count cannot be negative"},
         BadContent{"enabled not a flag", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "enabled": 0}]}]})",
                    "field 'enabled'"},
+        BadContent{"set a type the copy lacks", R"({"objects": [{"template": "Plain", "name": "P", "set": [{"type": "Gadget"}]}]})",
+                   "the template's root has no Gadget"},
+        BadContent{"set on a plain object", R"({"objects": [{"name": "A", "set": []}]})", "field 'set'"},
         BadContent{"bad colour", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "tint": [2, 0, 0]}]}]})",
                    "field 'tint': expected a colour"}));
 
