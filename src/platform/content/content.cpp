@@ -168,15 +168,10 @@ void applyValue(const Value& v, FieldType type, const FieldInfo& info, void* tar
     }
 }
 
-// Values that need no scene (everything but references and events), for checks
-// on a stand-alone instance.
-bool needsScene(const Value& v) {
-    if (v.type == FieldType::Ref || v.type == FieldType::Event) return true;
-    if (v.type == FieldType::List)
-        for (const Value& e : std::get<std::vector<Value>>(v.data))
-            if (needsScene(e)) return true;
-    return false;
-}
+// A check on a stand-alone instance has no scene: a single reference or event is
+// left out, while a list keeps its length (its references empty), so a check can
+// still count a list of scene objects.
+bool needsScene(const Value& v) { return v.type == FieldType::Ref || v.type == FieldType::Event; }
 
 void applyComponent(const CompiledComponent& cc, Component& c, const std::vector<SceneObject*>* objects) {
     FieldList fields;

@@ -52,7 +52,12 @@ struct Gadget : Component {
         f.field("steps", steps);
         f.field("points", points);
     }
-    std::string validate() const override { return count < 0 ? "count cannot be negative" : ""; }
+    std::string validate() const override {
+        if (count < 0) return "count cannot be negative";
+        // Scene references are empty in the check, but a list keeps its length.
+        if (count > 100 && static_cast<int>(points.size()) < count - 100) return "fewer points than count - 100";
+        return "";
+    }
     void Use() { ++uses; }
 };
 
@@ -152,6 +157,11 @@ TEST_F(ContentTest, APlacementSetsFieldsOfTheCopysOwnComponents) {
     EXPECT_EQ(gadgetAt("G2").count, 4) << "other copies keep the template's values";
 }
 
+TEST_F(ContentTest, ChecksCountListsOfSceneObjects) {
+    scene(R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "count": 102, "points": ["A", "A"]}]}]})");
+    EXPECT_NO_THROW(loadScene()) << "two points are enough for 102; the check sees the list's length";
+}
+
 TEST_F(ContentTest, SceneObjectOperationsBindToEvents) {
     scene(R"({"objects": [{"name": "Panel", "active": false},
       {"name": "Btn", "components": [{"type": "Gadget", "onUse": [{"target": "Panel", "call": "SceneObject.Activate"}]}]}]})");
@@ -211,6 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "object 'A': field 'Gadget': count cannot be negative"},
         BadContent{"enabled not a flag", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "enabled": 0}]}]})",
                    "field 'enabled'"},
+        BadContent{"a list of scene objects too short", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "count": 102, "points": ["A"]}]}]})",
+                   "fewer points than count - 100"},
         BadContent{"set a type the copy lacks", R"({"objects": [{"template": "Plain", "name": "P", "set": [{"type": "Gadget"}]}]})",
                    "the template's root has no Gadget"},
         BadContent{"set on a plain object", R"({"objects": [{"name": "A", "set": []}]})", "field 'set'"},
