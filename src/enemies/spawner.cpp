@@ -44,20 +44,21 @@ void Spawner::SpawnWave() {
     currentEnemies = waveEnemiesSpawn;
     // Later waves are tougher: two waves add 100 health, never below the kind's own.
     const int health = (Wave / 2) * kHealthPerTwoWaves;
-    for (int i = 0; i < waveEnemiesSpawn; ++i)
-        if (!spawnOne(health)) currentEnemies -= 1;  // an enemy never made is never waited for
+    if (waveEnemiesSpawn > 0 && (TypesofEnemies.empty() || spawnPoints.empty())) {
+        log("Spawner: '" + object().path() + "' has no enemy kinds or no spawn points; wave left empty");
+        currentEnemies = 0;
+    } else {
+        for (int i = 0; i < waveEnemiesSpawn; ++i)
+            if (!spawnOne(health)) currentEnemies -= 1;  // an enemy never made is never waited for
+    }
     Wave += 1;
 }
 
 bool Spawner::spawnOne(int health) {
-    if (TypesofEnemies.empty() || spawnPoints.empty()) {
-        log("Spawner: '" + object().path() + "' has no enemy kinds or no spawn points; enemy skipped");
-        return false;
-    }
-    const int points = static_cast<int>(spawnPoints.size());
-    const TemplateRef& kind = TypesofEnemies[static_cast<std::size_t>(random().range(0, static_cast<int>(TypesofEnemies.size())))];
-    SceneObject* at = spawnPoints[static_cast<std::size_t>(random().range(0, points))].get();
-    SceneObject* turned = spawnPoints[static_cast<std::size_t>(random().range(0, points))].get();
+    auto draw = [this](std::size_t count) { return static_cast<std::size_t>(random().range(0, static_cast<int>(count))); };
+    const TemplateRef& kind = TypesofEnemies[draw(TypesofEnemies.size())];
+    SceneObject* at = spawnPoints[draw(spawnPoints.size())].get();
+    SceneObject* turned = spawnPoints[draw(spawnPoints.size())].get();
     if (!kind || !at || !turned) {
         log("Spawner: '" + object().path() + "' drew an empty enemy kind or spawn point; enemy skipped");
         return false;

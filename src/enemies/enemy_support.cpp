@@ -1,0 +1,64 @@
+// The shared enemy steps; see enemy_support.hpp.
+#include "enemies/enemy_support.hpp"
+
+#include "platform/core/scene_object.hpp"
+#include "platform/core/transform.hpp"
+#include "platform/core/world.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/rigidbody.hpp"
+#include "platform/render/renderer.hpp"
+#include "player/player_manager.hpp"
+
+#include <cstdio>
+
+namespace dm::enemy {
+
+namespace {
+constexpr int kBodyChild = 1;
+}
+
+SceneObject* findTagged(World& world, const char* tag, const std::string& who) {
+    SceneObject* found = world.findWithTag(tag);
+    if (!found) world.log(who + ": no object tagged '" + tag + "' in the scene");
+    return found;
+}
+
+void switchOn(const Ref<SceneObject>& target) {
+    if (SceneObject* o = target.get()) o->setActive(true);
+}
+
+void switchOff(const Ref<SceneObject>& target) {
+    if (SceneObject* o = target.get()) o->setActive(false);
+}
+
+Vec3 levelPoint(const Transform& turner, Vec3 target) { return {target.x, turner.position().y, target.z}; }
+
+bool clearSight(World& world, Vec3 muzzle, Vec3 target) {
+    PhysicsWorld* physics = world.system<PhysicsWorld>();
+    return !physics || !physics->linecast(muzzle, target, nullptr, kSightMask);
+}
+
+void hurtPlayer(SceneObject* player, int damage) {
+    if (!player) return;
+    if (PlayerManager* manager = player->getComponent<PlayerManager>()) manager->damager(damage);
+}
+
+void hideBody(SceneObject& projectile) {
+    if (projectile.childCount() <= kBodyChild) return;
+    if (Renderer* r = projectile.child(kBodyChild).getComponent<Renderer>()) r->setEnabled(false);
+}
+
+void freeze(Rigidbody* body) {
+    if (!body) return;
+    body->setUseGravity(false);
+    body->setKinematic(true);
+}
+
+std::string vectorText(Vec3 v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", static_cast<double>(v.x), static_cast<double>(v.y),
+                  static_cast<double>(v.z));
+    return text;
+}
+
+}  // namespace dm::enemy

@@ -1,0 +1,40 @@
+// Small shared steps of the enemy and enemy-projectile components: finding the
+// player, switching effect objects, level turns, the sight test and player damage.
+#pragma once
+
+#include "platform/content/fields.hpp"
+#include "platform/core/math.hpp"
+
+#include <string>
+
+namespace dm {
+
+class Rigidbody;
+class SceneObject;
+class Transform;
+class World;
+
+namespace enemy {
+
+// Collision layers 0 and 3: what blocks an enemy's view of the player.
+inline constexpr int kSightMask = (1 << 0) | (1 << 3);
+
+// The first active object with that tag, logged by `who` when there is none.
+SceneObject* findTagged(World& world, const char* tag, const std::string& who);
+void switchOn(const Ref<SceneObject>& target);
+void switchOff(const Ref<SceneObject>& target);
+// The point turned toward by a turn about the vertical axis only.
+Vec3 levelPoint(const Transform& turner, Vec3 target);
+// Whether the segment from the muzzle to the target meets nothing on layers 0 and 3.
+bool clearSight(World& world, Vec3 muzzle, Vec3 target);
+// The only way enemies hurt the player: through its PlayerManager.
+void hurtPlayer(SceneObject* player, int damage);
+// Hides the body shown by the renderer on the object's second child.
+void hideBody(SceneObject& projectile);
+// Stops a body where it is: no gravity, no more physics.
+void freeze(Rigidbody* body);
+// "(x, y, z)" with two decimals, for log lines.
+std::string vectorText(Vec3 v);
+
+}  // namespace enemy
+}  // namespace dm
