@@ -40,6 +40,11 @@ Options:
   --save PATH          the save store file (default: $XDG_DATA_HOME/duskmere/prefs.sqlite)
   --trace FILE         write the trace (JSON lines) to FILE ('-' for standard output)
   --input FILE         drive the run with an input script
+  --bot demo           let the demo bot play: level 1, the shop and two arena
+                       waves, then print a summary (runs until it is done,
+                       unless --seconds says otherwise)
+  --bot scene          let the bot play only the level or arena the run starts
+                       in (--scene 2 plays the level in "curlvl"), then stop
   --set KEY=VALUE      override a setting of content/settings.json (repeatable)
   --prefs-dump         print every stored key of the save store and exit
   --help               show this text
@@ -71,6 +76,11 @@ Options parseOptions(const std::vector<std::string>& args) {
         else if (a == "--save") o.save = value();
         else if (a == "--trace") o.trace = value();
         else if (a == "--input") o.input = value();
+        else if (a == "--bot") {
+            o.bot = value();
+            if (*o.bot != "demo" && *o.bot != "scene")
+                throw UsageError("'--bot' knows 'demo' and 'scene', not '" + *o.bot + "'");
+        }
         else if (a == "--set") {
             const std::string& kv = value();
             std::size_t eq = kv.find('=');
@@ -78,6 +88,7 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.settings.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
         } else throw UsageError("unknown argument '" + a + "'");
     }
+    if (o.bot && o.input) throw UsageError("'--bot' and '--input' both drive the player; give one of them");
     return o;
 }
 

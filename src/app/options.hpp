@@ -22,6 +22,8 @@ struct Options {
     std::optional<std::string> save;
     std::optional<std::string> trace;
     std::optional<std::string> input;
+    // The built-in player that drives the run instead of an input script: "demo".
+    std::optional<std::string> bot;
     std::vector<std::pair<std::string, std::string>> settings;
 };
 

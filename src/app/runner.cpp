@@ -1,7 +1,9 @@
-// Headless runs: a fixed frame time, so a seed, an input script and the content
+// Headless runs: a fixed frame time, so a seed, an input script (or the demo bot) and the content
 // decide everything that happens.
 #include "app/runner.hpp"
 
+#include "app/bot/bot_summary.hpp"
+#include "app/bot/demo_bot.hpp"
 #include "game/game_registry.hpp"
 #include "platform/content/content.hpp"
 #include "platform/core/scene_object.hpp"
@@ -61,6 +63,7 @@ struct Run {
     std::unique_ptr<PrefStore> store;
     std::unique_ptr<World> world;
     std::unique_ptr<ScriptedInput> script;
+    std::unique_ptr<bot::DemoBot> bot;
     std::ofstream traceFile;
 };
 
@@ -105,21 +108,28 @@ void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
             [&world](const std::string& line) { world.log(line); });
         world.setInputBackend(run.script.get());
     }
+    if (o.bot) {
+        run.bot = std::make_unique<bot::DemoBot>(world, o.seed, *o.bot == "scene");
+        world.setInputBackend(run.bot.get());
+    }
 }
 
-void play(Run& run, const Options& o, std::ostream& err) {
+void play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     World& world = *run.world;
     world.loadSceneNow(o.scene);
     const double dt = 1.0 / o.fps;
-    const double seconds = o.seconds.value_or(kDefaultHeadlessSeconds);
+    // The bot's tour ends the run when it is done; its phase budgets bound it.
+    const double seconds = o.seconds.value_or(run.bot ? bot::DemoBot::tourSeconds() + 10 : kDefaultHeadlessSeconds);
     // Frames are counted, not summed, so the run length does not drift.
     const auto frames = static_cast<std::int64_t>(seconds * o.fps + 1e-9);
     for (std::int64_t f = 0; f < frames; ++f) {
         world.frame(dt);
         if (world.quitRequested() || (run.script && run.script->quitRequested())) break;
+        if (run.bot && run.bot->finished()) break;
     }
     // A clean end keeps what the game wrote but did not flush yet.
     if (run.store->dirty()) run.store->flush();
+    if (run.bot) out << bot::summaryText(world, *run.store, run.bot->record());
     const Time& t = world.time();
     err << "duskmere: headless run ended after " << t.realTime() << " s (" << t.frameCount() << " frames) in scene "
         << world.activeScene() << "; save: " << run.store->path().string() << '\n';
@@ -144,7 +154,7 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
             err << "duskmere: the desktop window is not available in this build; running headless\n";
         Run run;
         prepare(run, o, out, err);
-        play(run, o, err);
+        play(run, o, out, err);
         return 0;
     } catch (const UsageError& e) {
         err << "duskmere: " << e.what() << "\nTry 'duskmere --help'.\n";
