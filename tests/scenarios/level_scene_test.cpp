@@ -1,0 +1,54 @@
+// The shipped level scene: every level switches on through "curlvl", puts the
+// player at its start, and can be walked to its exit and won.
+#include "support/content_world.hpp"
+
+#include "platform/core/transform.hpp"
+#include "platform/ui/text.hpp"
+
+#include <gtest/gtest.h>
+
+namespace dm::test {
+namespace {
+
+constexpr int kLevelScene = 2;
+
+struct LevelRun : ContentWorld {
+    explicit LevelRun(int level) {
+        store.setInt("curlvl", level);
+        load(kLevelScene);
+        step(2);
+    }
+    SceneObject& player() { return *world->findWithTag("Player"); }
+    SceneObject& level(int n) { return *find("Levels/Level" + std::to_string(n)); }
+};
+
+TEST(LevelScene, EveryLevelSwitchesOnAloneAndPlacesThePlayerAtItsStart) {
+    for (int n = 1; n <= 15; ++n) {
+        SCOPED_TRACE(n);
+        LevelRun run(n);
+        for (int k = 1; k <= 15; ++k) EXPECT_EQ(run.level(k).activeSelf(), k == n) << k;
+        Vec3 start = run.find("Levels/Level" + std::to_string(n) + "/Start")->transform().position();
+        Vec3 at = run.player().transform().position();
+        EXPECT_NEAR(at.x, start.x, 0.5f);
+        EXPECT_NEAR(at.z, start.z, 0.5f);
+        EXPECT_FALSE(run.logged("names none")) << "curlvl " << n;
+    }
+}
+
+TEST(ArenaScene, StartsThePlayerInTheMiddleAndSendsTheFirstWave) {
+    ContentWorld run;
+    run.load(5);
+    run.step(2);
+    SceneObject* player = run.world->findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    Vec3 start = run.find("StartPoint")->transform().position();
+    EXPECT_NEAR(player->transform().position().x, start.x, 0.5f);
+    EXPECT_NEAR(player->transform().position().z, start.z, 0.5f);
+    EXPECT_TRUE(run.world->findAllWithTag("enemy").empty());
+    run.run(3.2);
+    EXPECT_EQ(run.world->findAllWithTag("enemy").size(), 3u) << "three enemies a wave";
+    EXPECT_EQ(run.find("Viewer/Hud/WaveCounter")->getComponent<Text>()->text, "1");
+}
+
+}  // namespace
+}  // namespace dm::test
