@@ -61,4 +61,16 @@ std::string vectorText(Vec3 v) {
     return text;
 }
 
+void explodeInPlace(SceneObject& missile, const Ref<SceneObject>& explosion, const Ref<SceneObject>& sfx,
+                    const Ref<SceneObject>& sfxmissile, Rigidbody* body, SceneObject* player, float radius,
+                    int damage) {
+    switchOn(explosion);
+    switchOn(sfx);
+    hideBody(missile);
+    switchOff(sfxmissile);
+    freeze(body);
+    if (player && distance(missile.transform().position(), player->transform().position()) < radius)
+        hurtPlayer(player, damage);
+}
+
 }  // namespace dm::enemy

@@ -33,6 +33,11 @@ void hurtPlayer(SceneObject* player, int damage);
 void hideBody(SceneObject& projectile);
 // Stops a body where it is: no gravity, no more physics.
 void freeze(Rigidbody* body);
+// A missile's impact where it is: the blast and its sound on, the flight effect
+// off, the body hidden and stopped, and the player hurt when closer than `radius`.
+void explodeInPlace(SceneObject& missile, const Ref<SceneObject>& explosion, const Ref<SceneObject>& sfx,
+                    const Ref<SceneObject>& sfxmissile, Rigidbody* body, SceneObject* player, float radius,
+                    int damage);
 // "(x, y, z)" with two decimals, for log lines.
 std::string vectorText(Vec3 v);
 

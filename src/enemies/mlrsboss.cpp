@@ -36,14 +36,7 @@ void mlrsboss::update() {
 // No guard of its own: each further contact before the removal explodes again.
 void mlrsboss::onCollisionEnter(const Collision& collision) {
     if (collision.object && collision.object->compareTag("missile")) return;
-    enemy::switchOn(explosion);
-    enemy::switchOn(sfx);
-    enemy::hideBody(object());
-    enemy::switchOff(sfxmissile);
-    enemy::freeze(rb.get());
-    SceneObject* player = target.get();
-    if (player && distance(transform().position(), player->transform().position()) < radius)
-        enemy::hurtPlayer(player, damagevalue);
+    enemy::explodeInPlace(object(), explosion, sfx, sfxmissile, rb.get(), target.get(), radius, damagevalue);
     startRoutine(destrcour());
 }
 

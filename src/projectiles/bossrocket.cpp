@@ -37,14 +37,7 @@ void bossrocket::start() {
 // Missiles of one volley pass through each other's contacts untouched.
 void bossrocket::onCollisionEnter(const Collision& collision) {
     if (collision.object && collision.object->compareTag("missile")) return;
-    enemy::switchOn(explosion);
-    enemy::switchOn(sfx);
-    enemy::hideBody(object());
-    enemy::switchOff(sfxmissile);
-    enemy::freeze(rb.get());
-    SceneObject* player = target.get();
-    if (player && distance(transform().position(), player->transform().position()) < radius)
-        enemy::hurtPlayer(player, damagevalue);
+    enemy::explodeInPlace(object(), explosion, sfx, sfxmissile, rb.get(), target.get(), radius, damagevalue);
     startRoutine(destrcour());
 }
 

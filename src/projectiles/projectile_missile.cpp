@@ -21,14 +21,7 @@ void ProjectileMissile::start() {
 
 // No guard: every contact before the removal explodes and tests the blast again.
 void ProjectileMissile::onCollisionEnter(const Collision&) {
-    enemy::switchOn(explosion);
-    enemy::switchOn(sfx);
-    enemy::hideBody(object());
-    enemy::switchOff(sfxmissile);
-    enemy::freeze(rb.get());
-    SceneObject* player = target.get();
-    if (player && distance(transform().position(), player->transform().position()) < static_cast<float>(radius))
-        enemy::hurtPlayer(player, damagevalue);
+    enemy::explodeInPlace(object(), explosion, sfx, sfxmissile, rb.get(), target.get(), static_cast<float>(radius), damagevalue);
     startRoutine(destrcour());
 }
 
