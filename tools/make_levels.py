@@ -36,9 +36,11 @@ def box(name, size, position, tag="Untagged", layer="Level", walkable=False, tri
 
 def kill_volume(size, position):
     """Far below the floor: whatever falls out of the level meets "death" there
-    instead of falling for ever."""
+    instead of falling for ever. Its kinematic body keeps it out of the navigation
+    mesh, which is built from static colliders only."""
     return {"name": "KillVolume", "tag": "death", "layer": "Level", "position": list(position),
-            "components": [{"type": "BoxCollider", "size": list(size)}]}
+            "components": [{"type": "BoxCollider", "size": list(size)},
+                           {"type": "Rigidbody", "isKinematic": True, "useGravity": False}]}
 
 
 def image(name, width=0.2, height=0.2, **extra):
@@ -208,7 +210,7 @@ class Level:
         shell = [
             box("Floor", [CORRIDOR_WIDTH, FLOOR_DEPTH, self.length + 8], [0, -FLOOR_DEPTH / 2, half], tag="ground",
                 walkable=True),
-            kill_volume([CORRIDOR_WIDTH + 40, 1, self.length + 48], [0, -20, half]),
+            kill_volume([CORRIDOR_WIDTH + 16, 1, self.length + 24], [0, -20, half]),
             box("WallLeft", [1, WALL_HEIGHT, self.length + 8], [-CORRIDOR_WIDTH / 2 - 0.5, WALL_HEIGHT / 2, half]),
             box("WallRight", [1, WALL_HEIGHT, self.length + 8], [CORRIDOR_WIDTH / 2 + 0.5, WALL_HEIGHT / 2, half]),
             box("WallBack", [CORRIDOR_WIDTH, WALL_HEIGHT, 1], [0, WALL_HEIGHT / 2, -4.5]),
@@ -608,7 +610,7 @@ def arena_scene():
     half = ARENA_SIZE / 2
     floor = [
         box("Floor", [ARENA_SIZE, FLOOR_DEPTH, ARENA_SIZE], [0, -FLOOR_DEPTH / 2, 0], tag="ground", walkable=True),
-        kill_volume([ARENA_SIZE + 40, 1, ARENA_SIZE + 40], [0, -20, 0]),
+        kill_volume([ARENA_SIZE + 16, 1, ARENA_SIZE + 16], [0, -20, 0]),
         box("WallNorth", [ARENA_SIZE, WALL_HEIGHT, 1], [0, WALL_HEIGHT / 2, half + 0.5]),
         box("WallSouth", [ARENA_SIZE, WALL_HEIGHT, 1], [0, WALL_HEIGHT / 2, -half - 0.5]),
         box("WallEast", [1, WALL_HEIGHT, ARENA_SIZE], [half + 0.5, WALL_HEIGHT / 2, 0]),

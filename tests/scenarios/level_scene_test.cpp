@@ -50,5 +50,16 @@ TEST(ArenaScene, StartsThePlayerInTheMiddleAndSendsTheFirstWave) {
     EXPECT_EQ(run.find("Viewer/Hud/WaveCounter")->getComponent<Text>()->text, "1");
 }
 
+// Falling out of the playing area ends in the kill volume below, not in a fall
+// for ever with nothing to press.
+TEST(ArenaScene, APlayerWhoFallsOutDiesBelow) {
+    ContentWorld run;
+    run.load(5);
+    run.step(2);
+    run.world->findWithTag("Player")->transform().setPosition({29, 2, 29});  // past the east and north walls
+    run.run(3);
+    EXPECT_TRUE(run.find("Viewer/Hud/Defeat")->activeSelf());
+}
+
 }  // namespace
 }  // namespace dm::test
