@@ -4,6 +4,7 @@
 
 #include "app/bot/bot_view.hpp"
 #include "platform/store/pref_store.hpp"
+#include "platform/ui/image.hpp"
 
 #include <algorithm>
 #include <array>
@@ -43,6 +44,9 @@ constexpr std::int64_t kScreenEveryPolls = 10;
 // Fire when the aim passes this close to the target's centre, or this many degrees.
 constexpr float kHitRadius = 0.5f;
 constexpr float kBackOffDistance = 6;
+constexpr double kWeaponSwapSeconds = 0.4;  // the swap animation runs 0.2 s
+constexpr double kFightBudgetSeconds = 90;   // per level, then the exit first
+constexpr float kRunBelowHealth = 0.5f;
 constexpr float kAimDegrees = 2;
 
 // Walking.
@@ -120,6 +124,7 @@ double DemoBot::budget(Phase phase) {
 // --- the tour ------------------------------------------------------------------
 
 void DemoBot::poll(Input& input, double realTime) {
+    lastPoll_ = now_;
     now_ = realTime;
     ++polls_;
     intent_ = {};
@@ -336,6 +341,14 @@ void DemoBot::notice(SceneObject& player) {
     aim_.reset();
     defeated_ = false;
     nextSwitch_ = now_ + uniform(rng_, 6, 12);
+    fightSeconds_ = 0;
+}
+
+// The health bar on screen below half: a person stops trading shots and runs.
+bool DemoBot::badlyHurt() const {
+    SceneObject* bar = findNamed(world_, "HpBar");
+    Image* image = bar ? bar->getComponent<Image>() : nullptr;
+    return image && image->fillAmount() < kRunBelowHealth;
 }
 
 bool DemoBot::defeated() {
@@ -387,7 +400,15 @@ DemoBot::Outcome DemoBot::level() {
     }
     missingSince_.reset();
     fight(*player);
-    walk(*player, exit->transform().position());
+    // Stars for a cleared level: stand and fight what is in sight before walking
+    // on, for a while; after that the exit comes first.
+    SceneObject* target = target_.get();
+    if (target && target->compareTag("enemy") && fightSeconds_ < kFightBudgetSeconds && !badlyHurt()) {
+        fightSeconds_ += now_ - lastPoll_;
+        skirmish(*player);
+    } else {
+        walk(*player, exit->transform().position());
+    }
     return Outcome::Running;
 }
 
@@ -455,10 +476,21 @@ SceneObject* DemoBot::nearestInSight(SceneObject& player, std::string_view tag) 
     return nullptr;
 }
 
+// Panels stand up to the pistol and the rifle: for one, a person takes the sniper
+// rifle or the launcher (the ammunition panel on screen shows which is in hand),
+// and a hitscan weapon again for enemies.
 void DemoBot::switchWeapons() {
     bool trouble = false;
     if (polls_ % kScreenEveryPolls == 0 && now_ - lastSwitch_ > 1.5)
         for (std::string_view message : kWeaponTroubles) trouble = trouble || screenShows(world_, message);
+    SceneObject* target = target_.get();
+    if (target && !trouble) {
+        SceneObject* ammoPanel = findNamed(world_, "Special");
+        bool special = ammoPanel && ammoPanel->activeInHierarchy();
+        bool wantSpecial = target->compareTag("panel");
+        if (special != wantSpecial && now_ - lastSwitch_ > kWeaponSwapSeconds) intent_.switchWeapon = true;
+        return;
+    }
     if (!trouble && now_ < nextSwitch_) return;
     intent_.switchWeapon = true;
     nextSwitch_ = now_ + uniform(rng_, 6, 12);

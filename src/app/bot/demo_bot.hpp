@@ -81,6 +81,7 @@ private:
     // Play: a new scene instance (first entry, or a retry) starts everything afresh.
     void notice(SceneObject& player);
     bool defeated();
+    bool badlyHurt() const;
     Outcome afterDefeat();
     void fight(SceneObject& player);
     void chooseTarget(SceneObject& player);
@@ -100,6 +101,8 @@ private:
     BotRecord record_;
     Intent intent_;
     double now_ = 0;
+    double lastPoll_ = 0;
+    double fightSeconds_ = 0;  // spent standing to fight in this level
     std::int64_t polls_ = 0;
     bool started_ = false;
 
