@@ -60,6 +60,7 @@ void World::attach(SceneObject& target, std::unique_ptr<Component> component, st
     Component& c = *component;
     c.object_ = &target;
     c.phases_ = phases;
+    if (phases & (phase::Collision | phase::Trigger)) ++contactListenerEpoch_;
     c.handle_ = gHandles.allocate(&c);
     target.components_.push_back(std::move(component));
     if (!building_ && target.activeInHierarchy_) wake(c);
@@ -329,6 +330,7 @@ void World::removeObject(SceneObject& obj) {
 }
 
 void World::removeComponent(Component& c) {
+    if (c.phases_ & (phase::Collision | phase::Trigger)) ++contactListenerEpoch_;
     goDead(c);
     scheduler_.stopComponent(c.handle_);
     if (c.awoken_ && (c.phases_ & phase::OnDestroy)) c.onDestroy();

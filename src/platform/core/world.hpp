@@ -12,6 +12,7 @@
 #include "platform/log/trace.hpp"
 
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -160,6 +161,9 @@ public:
     // Loads a scene at once, outside a frame (program start, tests).
     void loadSceneNow(int index);
     int activeScene() const { return activeScene_; }
+    // Rises whenever a component with contact callbacks is added or removed, so the
+    // physics can skip contacts nobody listens to and know when to look again.
+    std::uint64_t contactListenerEpoch() const { return contactListenerEpoch_; }
 
     // --- the frame ---
     // Runs one frame of `realDelta` unscaled seconds.
@@ -223,6 +227,7 @@ private:
     };
     std::vector<DelayedRemoval> delayedRemovals_;
     int building_ = 0;
+    std::uint64_t contactListenerEpoch_ = 0;
 };
 
 template <class T, class... Args>

@@ -45,6 +45,10 @@ struct Proxy {
     ColliderRecord* collider = nullptr;  // null on a body's own object: the child index tells
     int layer = 0;
     bool trigger = false;
+    // Whether a component on this side has contact callbacks, as of these epochs.
+    mutable std::uint64_t listenerEpoch = ~0ull;
+    mutable std::uint64_t structureEpoch = ~0ull;
+    mutable bool listens = false;
 };
 
 struct MeshData {
@@ -361,6 +365,7 @@ struct PhysicsWorld::Impl {
 
     // Contact reporting, reused every step.
     std::vector<PointEntry> points;
+    std::uint64_t structureEpoch = 0;  // rises when a collider joins or leaves Bullet
     std::vector<Touch> touching, fresh;
     std::vector<ContactPoint> contacts, freshContacts;
     std::vector<Event> events;
@@ -409,6 +414,7 @@ struct PhysicsWorld::Impl {
     // --- contacts ---
     void reportContacts();
     void gatherPoints();
+    bool sideListens(const Proxy& p);
     void buildFresh();
     void buildEvents();
     void deliver(const Event& e);
@@ -576,6 +582,7 @@ BodyRecord* PhysicsWorld::Impl::findOwner(const Collider& c) const {
 }
 
 void PhysicsWorld::Impl::attach(ColliderRecord& c) {
+    ++structureEpoch;
     Collider& col = *c.collider;
     const Transform& t = col.transform();
     reportBadValues(col, "collider", c.reported);
@@ -624,6 +631,7 @@ void PhysicsWorld::Impl::addStandalone(ColliderRecord& c) {
 
 // Takes the collider out of Bullet; the body it leaves is rebuilt before Bullet looks again.
 void PhysicsWorld::Impl::detach(ColliderRecord& c) {
+    ++structureEpoch;
     if (c.object) {
         dynamics.removeCollisionObject(c.object.get());
         c.object.reset();
@@ -963,6 +971,25 @@ void PhysicsWorld::Impl::reportContacts() {
     for (const Event& e : events) deliver(e);
 }
 
+// Anything on this side of a contact that is told of it: the colliders' objects and
+// the body's object. Cached until a listener or a collider comes or goes.
+bool PhysicsWorld::Impl::sideListens(const Proxy& p) {
+    const std::uint64_t listeners = world.contactListenerEpoch();
+    if (p.listenerEpoch == listeners && p.structureEpoch == structureEpoch) return p.listens;
+    constexpr std::uint32_t bits = phase::Collision | phase::Trigger;
+    bool any = p.body && listens(p.body->body->object().handle(), bits);
+    if (p.collider) {
+        any = any || listens(p.collider->collider->object().handle(), bits);
+    } else if (p.body) {
+        for (const ColliderRecord* c : p.body->children)
+            any = any || listens(c->collider->object().handle(), bits);
+    }
+    p.listenerEpoch = listeners;
+    p.structureEpoch = structureEpoch;
+    p.listens = any;
+    return any;
+}
+
 void PhysicsWorld::Impl::gatherPoints() {
     points.clear();
     const int manifolds = dispatcher.getNumManifolds();
@@ -971,6 +998,8 @@ void PhysicsWorld::Impl::gatherPoints() {
         const Proxy* p0 = proxyOf(m->getBody0());
         const Proxy* p1 = proxyOf(m->getBody1());
         if (!p0 || !p1) continue;
+        // Nobody on either side would be told: the pair is not tracked at all.
+        if (m->getNumContacts() == 0 || (!sideListens(*p0) && !sideListens(*p1))) continue;
         for (int k = 0; k < m->getNumContacts(); ++k) {
             // Bullet keeps a point while the shapes are within its contact threshold (2 cm):
             // reporting from the first one puts the enter in the step of the impact, with

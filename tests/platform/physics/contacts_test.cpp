@@ -79,6 +79,20 @@ struct PairCase {
     bool triggerBall = false;
 };
 
+// Pairs where neither side listens are not tracked; a listener that arrives while
+// the pair touches is told from then on, beginning with an enter.
+TEST(ContactPairsTest, AListenerAddedToAPairAlreadyTouchingIsToldEnterThenStay) {
+    PhysicsScene s;
+    s.box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    SceneObject& ball = s.ball("ball", {0, 0.6f, 0});
+    s.steps(20);
+    ContactProbe& late = PhysicsScene::probe(ball);
+    s.steps(3);
+    ASSERT_GE(late.calls.size(), 2u);
+    EXPECT_EQ(late.calls[0], "enter ground");
+    EXPECT_EQ(late.calls[1], "stay ground");
+}
+
 TEST(ContactPairsTest, OnlyPairsWithAMovingBodyOrATriggerAndABodyReport) {
     const PairCase cases[] = {
         {"dynamic on static", false, false, false, true, "enter ball"},
