@@ -8,6 +8,7 @@
 #include "enemies/enemy_behavior.hpp"
 #include "enemies/mechscript.hpp"
 #include "enemies/mlrsboss.hpp"
+#include "enemies/remove_when_empty.hpp"
 #include "enemies/spawner.hpp"
 #include "enemies/turret_burst.hpp"
 #include "enemies/turret_hard.hpp"
@@ -33,6 +34,7 @@ void registerEnemyComponents(ComponentRegistry& registry) {
     registry.add<mechscript>("mechscript");
     registry.add<mlrsboss>("mlrsboss");
     registry.add<Spawner>("Spawner");
+    registry.add<RemoveWhenEmpty>("RemoveWhenEmpty");
     registry.add<CollideSpawning>("CollideSpawning");
     registry.add<bullet>("bullet");
     registry.add<sniperBullet>("sniperBullet");

@@ -2,6 +2,7 @@
 // player at its start, and can be walked to its exit and won.
 #include "support/content_world.hpp"
 
+#include "enemies/enemy.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/ui/text.hpp"
 
@@ -48,6 +49,20 @@ TEST(ArenaScene, StartsThePlayerInTheMiddleAndSendsTheFirstWave) {
     run.run(3.2);
     EXPECT_EQ(run.world->findAllWithTag("enemy").size(), 3u) << "three enemies a wave";
     EXPECT_EQ(run.find("Viewer/Hud/WaveCounter")->getComponent<Text>()->text, "1");
+}
+
+// A killed wave enemy takes its wrapper with it: an endless arena gathers nothing.
+TEST(ArenaScene, AKilledWaveEnemyLeavesNothingBehind) {
+    ContentWorld run;
+    run.load(5);
+    run.run(3.2);
+    std::vector<SceneObject*> wave = run.world->findAllWithTag("enemy");
+    ASSERT_FALSE(wave.empty());
+    Ref<SceneObject> wrapper = wave.front()->parent();
+    ASSERT_TRUE(wrapper) << "the spawner's enemies come wrapped";
+    wave.front()->getComponent<Enemy>()->TakeDamage(1e6f);
+    run.run(1);
+    EXPECT_FALSE(wrapper) << "the wrapper went with its enemy";
 }
 
 // Falling out of the playing area ends in the kill volume below, not in a fall
