@@ -573,11 +573,26 @@ def level15(l):
 LAYOUTS = {n: globals()["level%d" % n] for n in range(1, 16)}
 
 
+def baffle(l, z, side):
+    """A wall across the corridor with a gap at one side: the way on winds."""
+    gap = 5
+    width = CORRIDOR_WIDTH - gap
+    x = (CORRIDOR_WIDTH / 2 - width / 2) * (1 if side > 0 else -1)
+    l.add(box(l.unique("Baffle"), [width, WALL_HEIGHT - 1, 1], [x, (WALL_HEIGHT - 1) / 2, z]))
+
+
+# Where the corridor of a level winds: from level 4 on, more walls as it goes.
+BAFFLES = {4: [42], 6: [46], 8: [38, 62], 10: [34, 86], 11: [40, 80], 12: [26, 66, 90],
+           13: [28, 68, 96], 14: [30, 58, 108], 15: [34, 90]}
+
+
 def levels():
     out = []
     for n in range(1, 16):
         level = Level(n, 40 + 6 * n)
         LAYOUTS[n](level)
+        for i, z in enumerate(BAFFLES.get(n, [])):
+            baffle(level, z, 1 if i % 2 == 0 else -1)
         out.append(level.build())
     return out
 
