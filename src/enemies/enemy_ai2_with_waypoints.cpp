@@ -63,11 +63,8 @@ void EnemyAI2_withWaypoints::statePatrolling() {
 
 void EnemyAI2_withWaypoints::raycasting() {
     if (rayflag != 1) return;
-    SceneObject* muzzle = spawnPoint.get();
-    SceneObject* player = target.get();
     rayflag = 0;
-    hitPlayer = muzzle && player &&
-                enemy::clearSight(world(), muzzle->transform().position(), player->transform().position());
+    hitPlayer = enemy::clearSight(world(), spawnPoint.get(), target.get());
     startRoutine(raycastWait());
 }
 

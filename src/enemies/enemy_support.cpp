@@ -33,9 +33,11 @@ void switchOff(const Ref<SceneObject>& target) {
 
 Vec3 levelPoint(const Transform& turner, Vec3 target) { return {target.x, turner.position().y, target.z}; }
 
-bool clearSight(World& world, Vec3 muzzle, Vec3 target) {
+bool clearSight(World& world, const SceneObject* muzzle, const SceneObject* player) {
+    if (!muzzle || !player) return false;
     PhysicsWorld* physics = world.system<PhysicsWorld>();
-    return !physics || !physics->linecast(muzzle, target, nullptr, kSightMask);
+    return !physics ||
+           !physics->linecast(muzzle->transform().position(), player->transform().position(), nullptr, kSightMask);
 }
 
 void hurtPlayer(SceneObject* player, int damage) {

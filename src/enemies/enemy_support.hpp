@@ -25,8 +25,9 @@ void switchOn(const Ref<SceneObject>& target);
 void switchOff(const Ref<SceneObject>& target);
 // The point turned toward by a turn about the vertical axis only.
 Vec3 levelPoint(const Transform& turner, Vec3 target);
-// Whether the segment from the muzzle to the target meets nothing on layers 0 and 3.
-bool clearSight(World& world, Vec3 muzzle, Vec3 target);
+// Whether both are there and the segment from the muzzle to the player's pivot
+// meets nothing on layers 0 and 3.
+bool clearSight(World& world, const SceneObject* muzzle, const SceneObject* player);
 // The only way enemies hurt the player: through its PlayerManager.
 void hurtPlayer(SceneObject* player, int damage);
 // Hides the body shown by the renderer on the object's second child.

@@ -11,6 +11,7 @@
 #include "platform/ui/text.hpp"
 #include "player/anouncer.hpp"
 #include "player/gun.hpp"
+#include "player/velocity_change.hpp"
 #include "services/gpgs_ids.hpp"
 #include "services/service_reports.hpp"
 #include "state/products.hpp"
@@ -210,10 +211,7 @@ void PlayerManager::WalkingAnimations() {
 void PlayerManager::MovementInput(Vec3 targetVelocity, Vec3& velocity, Vec3& velocityChange) {
     Rigidbody& body = *rigidbody.get();
     velocity = body.velocity();
-    velocityChange = targetVelocity - velocity;
-    velocityChange.x = std::clamp(velocityChange.x, -maxVelocityChange, maxVelocityChange);
-    velocityChange.z = std::clamp(velocityChange.z, -maxVelocityChange, maxVelocityChange);
-    velocityChange.y = 0;
+    velocityChange = clampedVelocityChange(targetVelocity, velocity, maxVelocityChange);
     body.addForce(velocityChange, ForceMode::VelocityChange);
 }
 

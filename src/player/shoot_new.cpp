@@ -9,6 +9,7 @@
 #include "platform/render/camera.hpp"
 #include "platform/ui/image.hpp"
 #include "player/gun.hpp"
+#include "player/velocity_change.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -124,11 +125,7 @@ void ShootNew::MovementInput(Vec3& velocity) {
     Vec3 stick{input().getAxis("Horizontal"), 0, input().getAxis("Vertical")};
     Vec3 target = transform().rotation() * stick * Movespeed;
     velocity = body.velocity();
-    Vec3 change = target - velocity;
-    change.x = std::clamp(change.x, -maxVelocityChange, maxVelocityChange);
-    change.z = std::clamp(change.z, -maxVelocityChange, maxVelocityChange);
-    change.y = 0;
-    body.addForce(change, ForceMode::VelocityChange);
+    body.addForce(clampedVelocityChange(target, velocity, maxVelocityChange), ForceMode::VelocityChange);
 }
 
 void ShootNew::JumpInput(Vec3 velocity) {
