@@ -342,11 +342,13 @@ void DemoBot::notice(SceneObject& player) {
     defeated_ = false;
     nextSwitch_ = now_ + uniform(rng_, 6, 12);
     fightSeconds_ = 0;
+    won_ = false;
 }
 
 // The health bar on screen below half: a person stops trading shots and runs.
-bool DemoBot::badlyHurt() const {
-    SceneObject* bar = findNamed(world_, "HpBar");
+bool DemoBot::badlyHurt() {
+    SceneObject* bar = hpBar_.get();
+    if (!bar || !bar->activeInHierarchy()) hpBar_.reset(bar = findNamed(world_, "HpBar"));
     Image* image = bar ? bar->getComponent<Image>() : nullptr;
     return image && image->fillAmount() < kRunBelowHealth;
 }
@@ -391,7 +393,8 @@ DemoBot::Outcome DemoBot::level() {
     notice(*player);
     if (defeated()) return afterDefeat();
     // Won: a person lets go of the stick and watches the victory screen.
-    if (SceneObject* won = findNamed(world_, "Victory"); won && won->activeInHierarchy()) return Outcome::Running;
+    if (polls_ % kScreenEveryPolls == 0) won_ = findNamed(world_, "Victory") != nullptr;  // shown ones only
+    if (won_) return Outcome::Running;
     SceneObject* exit = exit_.get();
     if (!exit || !exit->activeInHierarchy()) exit_.reset(exit = findNamed(world_, "Exit"));
     if (!exit) {

@@ -81,7 +81,7 @@ private:
     // Play: a new scene instance (first entry, or a retry) starts everything afresh.
     void notice(SceneObject& player);
     bool defeated();
-    bool badlyHurt() const;
+    bool badlyHurt();
     Outcome afterDefeat();
     void fight(SceneObject& player);
     void chooseTarget(SceneObject& player);
@@ -103,6 +103,8 @@ private:
     double now_ = 0;
     double lastPoll_ = 0;
     double fightSeconds_ = 0;  // spent standing to fight in this level
+    bool won_ = false;         // the victory screen is up
+    Ref<SceneObject> hpBar_;
     std::int64_t polls_ = 0;
     bool started_ = false;
 
