@@ -3,6 +3,7 @@
 #include "app/bot/demo_bot.hpp"
 
 #include "app/bot/bot_view.hpp"
+#include "platform/core/distribution.hpp"
 #include "platform/store/pref_store.hpp"
 #include "platform/ui/image.hpp"
 
@@ -77,7 +78,7 @@ bool numbered(const std::string& name, std::string_view prefix) {
 }
 
 double uniform(std::mt19937_64& rng, double lo, double hi) {
-    return std::uniform_real_distribution<double>(lo, hi)(rng);
+    return uniformReal(rng, lo, hi);
 }
 
 }  // namespace
@@ -288,8 +289,8 @@ std::vector<std::string> DemoBot::shopOffers() const {
         return true;
     });
     std::mt19937_64 order = rng_;
-    std::shuffle(items.begin(), items.end(), order);
-    std::shuffle(upgrades.begin(), upgrades.end(), order);
+    dm::shuffle(items.begin(), items.end(), order);
+    dm::shuffle(upgrades.begin(), upgrades.end(), order);
     items.insert(items.end(), upgrades.begin(), upgrades.end());
     return items;
 }
@@ -512,7 +513,7 @@ void DemoBot::walk(SceneObject& player, Vec3 goal) {
     } else if (stuck_.stuck(position, now_)) {
         // Sidestep and hop, then plan again; a pick-up that keeps the bot stuck is left.
         Vec3 ahead = normalized(flat(destination - position));
-        float side = std::uniform_int_distribution<int>(0, 1)(rng_) ? 1.0f : -1.0f;
+        float side = uniformInt(rng_, 0, 1) ? 1.0f : -1.0f;
         unstickMove_ = Vec3{ahead.z, 0, -ahead.x} * side;
         unstickUntil_ = now_ + kUnstickSeconds;
         route_.clear();

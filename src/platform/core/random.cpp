@@ -1,6 +1,8 @@
 // Uniform draws from one 64-bit Mersenne Twister.
 #include "platform/core/random.hpp"
 
+#include "platform/core/distribution.hpp"
+
 #include <stdexcept>
 #include <string>
 
@@ -16,14 +18,12 @@ int Random::range(int min, int maxExclusive) {
         return v;
     }
     if (maxExclusive <= min) return min;
-    std::uniform_int_distribution<int> d(min, maxExclusive - 1);
-    return d(engine_);
+    return uniformInt(engine_, min, maxExclusive - 1);
 }
 
 float Random::range(float min, float max) {
     if (max <= min) return min;
-    std::uniform_real_distribution<float> d(min, max);
-    return d(engine_);
+    return uniformFloat(engine_, min, max);
 }
 
 }  // namespace dm

@@ -1,4 +1,5 @@
 // The random source (exclusive upper bound, seeding, scripting) and trace lines.
+#include "platform/core/distribution.hpp"
 #include "platform/core/random.hpp"
 #include "platform/log/trace.hpp"
 
@@ -6,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <random>
 #include <set>
 
 namespace dm {
@@ -44,6 +47,34 @@ TEST(Random, ScriptedValuesComeFirstAndMustFitTheRange) {
     EXPECT_TRUE(r.scriptEmpty());
     r.script({9});
     EXPECT_THROW(r.range(0, 3), std::logic_error);
+}
+
+// The draws are the project's own, so one seed gives one game with any standard
+// library; these values are what every platform must produce.
+TEST(Random, DrawsArePinnedAcrossStandardLibraries) {
+    std::mt19937_64 e(42);
+    std::array<int, 5> ints{};
+    for (int& v : ints) v = uniformInt(e, 0, 999);
+    EXPECT_EQ(ints, (std::array<int, 5>{406, 824, 450, 662, 381}));
+
+    std::mt19937_64 f(7);
+    EXPECT_DOUBLE_EQ(uniformReal(f, 0.0, 1.0), 0.75438530415285798);
+    EXPECT_FLOAT_EQ(uniformFloat(f, -1.0f, 1.0f), 0.898602605f);
+
+    std::mt19937_64 g(1);
+    std::array<int, 6> order{0, 1, 2, 3, 4, 5};
+    dm::shuffle(order.begin(), order.end(), g);
+    EXPECT_EQ(order, (std::array<int, 6>{1, 3, 0, 4, 5, 2}));
+}
+
+TEST(Random, UnitFloatReachesBothEnds) {
+    struct Edge {
+        std::uint64_t value;
+        std::uint64_t operator()() { return value; }
+    };
+    Edge low{0}, high{~0ull};
+    EXPECT_EQ(uniformFloat(low, 2.0f, 3.0f), 2.0f);
+    EXPECT_EQ(uniformFloat(high, 2.0f, 3.0f), 3.0f);
 }
 
 TEST(Trace, LinesCarryTheClocksAndEscapeText) {
