@@ -1,6 +1,8 @@
 // Command-line parsing: every value checked, every mistake named.
 #include "app/options.hpp"
 
+#include "platform/core/number_text.hpp"
+
 #include <charconv>
 #include <cmath>
 
@@ -12,7 +14,10 @@ template <class T>
 T number(const std::string& flag, const std::string& text) {
     T value{};
     const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, value);
+    std::from_chars_result parsed;
+    if constexpr (std::is_floating_point_v<T>) parsed = parseFloating(text.data(), end, value);
+    else parsed = std::from_chars(text.data(), end, value);
+    auto [p, ec] = parsed;
     if (ec != std::errc() || p != end || text.empty())
         throw UsageError("'" + flag + "' takes a number, not '" + text + "'");
     if constexpr (std::is_floating_point_v<T>) {

@@ -7,7 +7,8 @@
 //   }
 #pragma once
 
-#include <coroutine>
+#include "platform/core/coroutine.hpp"
+
 #include <exception>
 #include <utility>
 

@@ -2,6 +2,8 @@
 // checks everything, never recurses, and reports the first bad line.
 #include "platform/input/input_script.hpp"
 
+#include "platform/core/number_text.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -63,7 +65,7 @@ enum class NumberStatus { Ok, Bad, OutOfRange };
 // Plain decimals only (no exponent, no inf/nan), at most kMaxNumber in size.
 NumberStatus parseNumber(std::string_view s, double& out) {
     const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, out, std::chars_format::fixed);
+    auto [ptr, ec] = parseFloating(s.data(), end, out, std::chars_format::fixed);
     if (ec == std::errc::result_out_of_range) return NumberStatus::OutOfRange;
     if (ec != std::errc{} || ptr != end || !std::isfinite(out)) return NumberStatus::Bad;
     return std::fabs(out) > kMaxNumber ? NumberStatus::OutOfRange : NumberStatus::Ok;

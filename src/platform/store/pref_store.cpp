@@ -2,6 +2,8 @@
 // in one transaction on flush.
 #include "platform/store/pref_store.hpp"
 
+#include "platform/core/number_text.hpp"
+
 #include <sqlite3.h>
 
 #include <charconv>
@@ -343,7 +345,7 @@ std::string dumpPrefs(const PrefStore& store) {
     std::string out;
     char buf[64];
     for (const auto& e : store.entries()) {
-        auto res = e.isFloat ? std::to_chars(buf, buf + sizeof buf, e.floatValue)
+        auto res = e.isFloat ? formatFloating(buf, buf + sizeof buf, e.floatValue)
                              : std::to_chars(buf, buf + sizeof buf, e.intValue);
         out += e.key;
         out += e.isFloat ? "\tfloat\t" : "\tint\t";
