@@ -117,15 +117,17 @@ void DrawListBuilder::addMesh(const Renderer& r, Walk& w) {
     Vec3 scale = glm::abs(t.lossyScale());
     Vec3 centre = Vec3(model * glm::vec4(mesh.boundsCentre(), 1));
     float radius = mesh.boundsRadius() * std::max({scale.x, scale.y, scale.z});
-    bool seen = std::any_of(w.out.eyes.begin(), w.out.eyes.end(), [&](const EyeView& e) { return e.sees(centre, radius); });
-    if (!seen) {
-        ++w.out.culled;
-        return;
-    }
     static const Material plain;
     const Material& m = r.drawnMaterial() ? *r.drawnMaterial() : plain;
     const bool blended = m.color.a < 1;
     const bool shadow = !blended && !m.unlit && ((w.shadowMask >> r.object().layer()) & 1u);
+    bool seen = std::any_of(w.out.eyes.begin(), w.out.eyes.end(), [&](const EyeView& e) { return e.sees(centre, radius); });
+    // A caster just out of sight can still throw its shadow into view.
+    if (!seen && shadow) seen = glm::length(centre - w.out.eyes.front().position) < w.out.light.shadowDistance + radius;
+    if (!seen) {
+        ++w.out.culled;
+        return;
+    }
     key_.assign(r.mesh);
     key_ += '|';
     key_ += m.mainTexture;

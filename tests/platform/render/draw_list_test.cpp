@@ -66,11 +66,17 @@ TEST(DrawListTest, CharactersPickupsAndShotsCastShadowsTheLevelDoesNot) {
     settings.layerNames[3] = "Level";
     test::RenderScene s;
     s.load(test::renderScene(object("Hero", "capsule", {0, 0, 5}, R"(, "layer": "Player")") + "," +
-                             object("Wall", "cube", {0, 0, 8}, R"(, "layer": "Level")")),
+                             object("Wall", "cube", {0, 0, 8}, R"(, "layer": "Level")") + "," +
+                             object("Follower", "capsule", {0, 0, -3}, R"(, "layer": "Player")") + "," +
+                             object("Crate", "cube", {0, 0, -3}, R"(, "layer": "Level")")),
            {{"paint", R"({"type": "Material"})"}}, settings);
     const DrawList& list = s.build(stereo());
     ASSERT_EQ(list.opaque.size(), 2u);
-    for (const MeshBatch& b : list.opaque) EXPECT_EQ(b.castsShadow, b.mesh == "capsule") << b.mesh;
+    for (const MeshBatch& b : list.opaque) {
+        EXPECT_EQ(b.castsShadow, b.mesh == "capsule") << b.mesh;
+        EXPECT_EQ(b.instances.size(), b.mesh == "capsule" ? 2u : 1u) << "a caster behind the head still casts";
+    }
+    EXPECT_EQ(list.culled, 1u);
 }
 
 TEST(DrawListTest, CanvasesStackByOrderChildrenOverParentsAndTheReticleOverAll) {
