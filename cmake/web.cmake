@@ -13,7 +13,7 @@ endforeach()
 
 set(WEB_INCLUDE "${CMAKE_BINARY_DIR}/include")
 file(MAKE_DIRECTORY "${WEB_INCLUDE}")
-foreach(lib nlohmann glm)
+foreach(lib nlohmann glm stb tiny_gltf.h)
   file(CREATE_LINK "/usr/include/${lib}" "${WEB_INCLUDE}/${lib}" SYMBOLIC)
 endforeach()
 
@@ -37,12 +37,12 @@ target_compile_options(web_sqlite PRIVATE -w)
 # The engine layer, with the browser's navigation and link backends in place of the
 # desktop ones.
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX ".*/(desktop|gl|native)/.*")
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX ".*/(desktop|native)/.*")
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX ".*/navigation/(nav_mesh|nav_mesh_builder)\\.cpp$")
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX ".*/links/desktop_links\\.cpp$")
 add_library(duskmere_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(duskmere_platform PUBLIC src)
-target_include_directories(duskmere_platform SYSTEM PUBLIC "${WEB_INCLUDE}")
+target_include_directories(duskmere_platform SYSTEM PUBLIC "${WEB_INCLUDE}" "${WEB_INCLUDE}/stb")
 target_link_libraries(duskmere_platform PRIVATE web_bullet web_sqlite)
 target_compile_options(duskmere_platform PRIVATE -Wall -Wextra)
 
@@ -56,7 +56,7 @@ target_link_libraries(duskmere_game PUBLIC duskmere_platform)
 target_compile_options(duskmere_game PRIVATE -Wall -Wextra)
 
 file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
-list(FILTER APP_SOURCES EXCLUDE REGEX ".*/desktop/.*")
+list(FILTER APP_SOURCES EXCLUDE REGEX ".*/desktop/.*|.*/app/main\\.cpp$")
 add_executable(duskmere ${APP_SOURCES})
 target_link_libraries(duskmere PRIVATE duskmere_game)
 target_compile_options(duskmere PRIVATE -Wall -Wextra)
@@ -64,6 +64,8 @@ target_compile_options(duskmere PRIVATE -Wall -Wextra)
 # since linking straight to .html fails at -O2.
 target_link_options(duskmere PRIVATE
   "--preload-file=${CMAKE_SOURCE_DIR}/content@/content"
+  "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+  ${DUSKMERE_WEB_LINK_DEBUG} -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sEXPORTED_RUNTIME_METHODS=FS,callMain,ccall -sEXPORTED_FUNCTIONS=_main,_dm_web_position -sINVOKE_RUN=0
   -sALLOW_MEMORY_GROWTH=1 -sMODULARIZE=1 -sEXPORT_NAME=createDuskmere -sEXIT_RUNTIME=1
   -sENVIRONMENT=web,node -lidbfs.js
   "--js-library=${CMAKE_SOURCE_DIR}/web/navigation_library.js")

@@ -169,6 +169,9 @@ void play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
 }
 
 bool hasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
@@ -185,7 +188,9 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
         if (o.prefsDump) return dumpStore(o, out);
         const bool windowed = !o.headless && hasDisplay();
         if (o.screenshot && !windowed) throw UsageError("'--screenshot' needs a display (try xvfb-run)");
-        Run run;
+        // On the heap: the browser's loop outlives this call (it returns by unwinding).
+        auto owned = std::make_unique<Run>();
+        Run& run = *owned;
         prepare(run, o, !windowed, out, err);
         if (windowed)
             playWindowed(run, o, out, err);

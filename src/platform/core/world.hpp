@@ -80,6 +80,7 @@ public:
     void setTimeScale(float scale);
     Input& input() { return input_; }
     void setInputBackend(InputBackend* backend) { inputBackend_ = backend; }
+    InputBackend* inputBackend() const { return inputBackend_; }
     Random& random() { return random_; }
     PrefStore& prefs() const;
     void setPrefs(PrefStore* store) { prefs_ = store; }

@@ -60,6 +60,7 @@ public:
     bool dirty() const { return dirty_; }
     // Called after every successful flush.
     void setFlushHook(std::function<void()> hook) { flushHook_ = std::move(hook); }
+    const std::function<void()>& flushHook() const { return flushHook_; }
 
     // Every key, sorted by byte order.
     std::vector<Entry> entries() const;

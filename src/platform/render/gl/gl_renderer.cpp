@@ -7,7 +7,7 @@
 #include "platform/render/gl/gl_shaders.hpp"
 #include "platform/render/render_resources.hpp"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.hpp"
 #include <stb_image.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -45,7 +45,7 @@ struct Program {
     std::map<std::string, GLint, std::less<>> uniforms;
 
     void build(const gl::ShaderSource& src) {
-        std::string prelude = gl::shaderPrelude(epoxy_is_desktop_gl() ? gl::GlslFlavour::Desktop330 : gl::GlslFlavour::Es300);
+        std::string prelude = gl::shaderPrelude(gl::isDesktopGl() ? gl::GlslFlavour::Desktop330 : gl::GlslFlavour::Es300);
         GLuint vs = compile(GL_VERTEX_SHADER, prelude + src.vertex, src.name);
         GLuint fs = compile(GL_FRAGMENT_SHADER, prelude + src.fragment, src.name);
         id = glCreateProgram();
@@ -147,7 +147,7 @@ struct GlRenderer::Impl {
         int w = 0, h = 0;
     } eyes[2];
     std::size_t drawCalls = 0;
-    bool desktop = epoxy_is_desktop_gl();
+    bool desktop = gl::isDesktopGl();
     std::vector<MeshInstanceGpu> meshData;
     std::vector<UiInstanceGpu> uiData;
     std::vector<BillboardGpu> billboardData;
@@ -364,6 +364,8 @@ struct GlRenderer::Impl {
     void bindInstanceData(const void* data, std::size_t bytes) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+        // WebGL2 reads a zero length as "the rest of the heap" and refuses the call.
+        if (bytes == 0) return;
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
     }
 
