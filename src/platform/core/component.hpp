@@ -4,6 +4,7 @@
 
 #include "platform/core/handle.hpp"
 #include "platform/core/math.hpp"
+#include "platform/core/recycler.hpp"
 #include "platform/core/routine.hpp"
 
 #include <cstdint>
@@ -51,6 +52,9 @@ public:
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+    // Components of copied templates come and go all through play.
+    static void* operator new(std::size_t size) { return recycler::take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { recycler::give(p, size); }
 
     SceneObject& object() const { return *object_; }
     Transform& transform() const;

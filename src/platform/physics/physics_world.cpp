@@ -3,6 +3,7 @@
 // touching pairs compared from step to step for the contact callbacks.
 #include "platform/physics/physics_world.hpp"
 
+#include "platform/core/recycler.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <numbers>
 
@@ -34,6 +36,39 @@ btTransform frameOf(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
 std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) { return (std::uint64_t{a} << 32) | b; }
 const btVector3 kZero(0, 0, 0);
 
+// Bullet's own blocks (bodies, shapes, broadphase nodes) come from the recycler, so
+// that a shot's body takes what the last shot's left. The header keeps the size and
+// the step back to the block's start, since Bullet frees by pointer alone.
+struct BlockHeader {
+    std::size_t size;
+    std::size_t offset;
+};
+constexpr std::size_t kHeader = 16;
+static_assert(sizeof(BlockHeader) <= kHeader);
+
+void* takeForBullet(std::size_t size, int alignment) {
+    const std::size_t align = std::max<std::size_t>(static_cast<std::size_t>(alignment), kHeader);
+    const std::size_t total = size + kHeader + (align - kHeader);
+    auto* raw = static_cast<unsigned char*>(recycler::take(total));
+    const auto at = reinterpret_cast<std::uintptr_t>(raw) + kHeader;
+    unsigned char* block = raw + ((at + align - 1) / align * align - reinterpret_cast<std::uintptr_t>(raw));
+    *reinterpret_cast<BlockHeader*>(block - kHeader) = {total, static_cast<std::size_t>(block - raw)};
+    return block;
+}
+
+void giveFromBullet(void* block) {
+    if (!block) return;
+    auto* b = static_cast<unsigned char*>(block);
+    const BlockHeader h = *reinterpret_cast<BlockHeader*>(b - kHeader);
+    recycler::give(b - h.offset, h.size);
+}
+
+// Before main: every Bullet block of the program must be freed by the allocator that made it.
+[[maybe_unused]] const bool kBulletRecycles = [] {
+    btAlignedAllocSetCustomAligned(takeForBullet, giveFromBullet);
+    return true;
+}();
+
 }  // namespace
 
 namespace detail {
@@ -45,6 +80,8 @@ struct Proxy {
     ColliderRecord* collider = nullptr;  // null on a body's own object: the child index tells
     int layer = 0;
     bool trigger = false;
+    // The layers of the colliders this object carries, for queries to pass it by.
+    std::uint32_t queryLayers = ~0u;
     // Whether a component on this side has contact callbacks, as of these epochs.
     mutable std::uint64_t listenerEpoch = ~0ull;
     mutable std::uint64_t structureEpoch = ~0ull;
@@ -58,6 +95,8 @@ struct MeshData {
 };
 
 struct ColliderRecord {
+    static void* operator new(std::size_t size) { return recycler::take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { recycler::give(p, size); }
     std::uint32_t id = 0;  // never reused: contact pairs are keyed by it
     Collider* collider = nullptr;
     Handle handle;
@@ -82,14 +121,16 @@ struct ColliderRecord {
 };
 
 struct BodyRecord {
+    static void* operator new(std::size_t size) { return recycler::take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { recycler::give(p, size); }
     Rigidbody* body = nullptr;
     Handle handle;
     std::size_t slot = 0;
     Proxy proxy;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rigid;
-    std::vector<ColliderRecord*> children;  // solid colliders, in compound order
-    std::vector<ColliderRecord*> triggers;  // trigger colliders riding along
+    RecycledVector<ColliderRecord*> children;  // solid colliders, in compound order
+    RecycledVector<ColliderRecord*> triggers;  // trigger colliders riding along
     Vec3 centerOfMass{0, 0, 0};  // in the object's frame, world units
     Vec3 preVelocity{0, 0, 0};   // before the step, for the impact speed
     std::uint64_t stamp = 0;
@@ -158,10 +199,11 @@ struct QueryFilter {
     bool accepts(const ColliderRecord& c) const {
         return ((mask >> c.collider->object().layer()) & 1u) && (triggers || !c.trigger);
     }
-    // A body's own object holds several colliders: those are sorted out per hit.
+    // A body's own object holds several colliders: those are sorted out per hit, once
+    // the layers they stand on say one of them may be wanted.
     bool mayHit(const btBroadphaseProxy* p) const {
         const Proxy* proxy = proxyOf(p);
-        return proxy && (!proxy->collider || accepts(*proxy->collider));
+        return proxy && (mask & proxy->queryLayers) && (!proxy->collider || accepts(*proxy->collider));
     }
 };
 
@@ -193,6 +235,22 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     QueryFilter filter;
     ColliderRecord* best = nullptr;
     btVector3 normal{0, 0, 0};
+};
+
+// Whether anything is hit at all: stops at the first hit it accepts, which ends
+// Bullet's walk (it tests no further object once the fraction is 0).
+struct AnyRay : btCollisionWorld::RayResultCallback {
+    explicit AnyRay(QueryFilter f) : filter(f) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return !found && filter.mayHit(p); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+        ColliderRecord* c = hitCollider(r.m_collisionObject, r.m_localShapeInfo);
+        if (!c || !filter.accepts(*c) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        found = true;
+        m_closestHitFraction = 0;
+        return 0;
+    }
+    QueryFilter filter;
+    bool found = false;
 };
 
 struct RawHit {
@@ -372,6 +430,7 @@ struct PhysicsWorld::Impl {
     std::deque<Collision> collisions;  // one per callback depth: a callback may end other pairs
     std::size_t depth = 0;
     std::vector<RawHit> rawHits;
+    std::vector<Touch> spareEnded;
 
     // --- registration ---
     void addCollider(Collider& c);
@@ -379,6 +438,7 @@ struct PhysicsWorld::Impl {
     void addBody(Rigidbody& rb);
     void removeBody(Rigidbody& rb);
     void adoptColliders(const SceneObject& o);
+    void leaveBody(ColliderRecord& c);
     void markPending(ColliderRecord& c);
     void markDirty(BodyRecord& b);
     void reportBadValues(const Component& c, std::string_view kind, bool& reported);
@@ -512,17 +572,19 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
         dynamics.removeRigidBody(b->rigid.get());
         b->inWorld = false;
     }
-    std::vector<ColliderRecord*> carried = b->children;
-    carried.insert(carried.end(), b->triggers.begin(), b->triggers.end());
-    for (ColliderRecord* c : carried) {
-        detach(*c);
-        markPending(*c);
-    }
+    // In their order, as before; detaching takes each out of its list.
+    while (!b->children.empty()) leaveBody(*b->children.front());
+    while (!b->triggers.empty()) leaveBody(*b->triggers.front());
     if (b->pending) std::erase(pendingBodies, b);
     if (b->dirty) std::erase(dirtyBodies, b);
     rb.record_ = nullptr;
     rb.physics_ = nullptr;
     eraseSlot(bodies, b->slot);
+}
+
+void PhysicsWorld::Impl::leaveBody(ColliderRecord& c) {
+    detach(c);
+    markPending(c);
 }
 
 void PhysicsWorld::Impl::markPending(ColliderRecord& c) {
@@ -725,6 +787,8 @@ void PhysicsWorld::Impl::layOutCompound(BodyRecord& b) {
         weighted += toVec(c->offset.getOrigin()) * weightOf(*c);
     }
     b.centerOfMass = total > 0 ? weighted / total : Vec3(0);
+    b.proxy.queryLayers = 0;
+    for (ColliderRecord* c : b.children) b.proxy.queryLayers |= 1u << c->collider->object().layer();
     for (std::size_t i = 0; i < b.children.size(); ++i) {
         btTransform local = b.children[i]->offset;
         local.setOrigin(local.getOrigin() - toBt(b.centerOfMass));
@@ -907,6 +971,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderRecord& c) {
             c.owner->compound->updateChildTransform(c.childIndex, local);
         }
     }
+    if (!c.object && c.owner) c.owner->proxy.queryLayers |= 1u << col.object().layer();
     if (c.object && col.object().layer() != c.proxy.layer) {
         c.proxy.layer = col.object().layer();
         dynamics.refreshBroadphaseProxy(c.object.get());
@@ -1082,7 +1147,11 @@ void PhysicsWorld::Impl::deliver(const Event& e) {
 
 // A collider leaving ends its pairs now, while both sides still exist.
 void PhysicsWorld::Impl::endPairsOf(std::uint32_t id, Side me) {
+    // A buffer kept for removals in play; an exit callback that removes another
+    // collider in turn finds none spare and makes its own.
     std::vector<Touch> ended;
+    ended.swap(spareEnded);
+    ended.clear();
     std::erase_if(touching, [&](const Touch& t) {
         if (t.idA != id && t.idB != id) return false;
         if (t.announced) ended.push_back(t);
@@ -1096,6 +1165,7 @@ void PhysicsWorld::Impl::endPairsOf(std::uint32_t id, Side me) {
         tell(Phase::Exit, t, meIsA ? me : them, meIsA ? them : me, true);
         tell(Phase::Exit, t, meIsA ? them : me, meIsA ? me : them, false);
     }
+    spareEnded.swap(ended);
 }
 
 bool PhysicsWorld::Impl::pairLive(const Touch& t, Phase phase) const {
@@ -1259,10 +1329,21 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
 }
 
 bool PhysicsWorld::linecast(Vec3 from, Vec3 to, RaycastHit* hit, int layerMask, QueryTriggers triggers) {
+    if (!hit) return anyHit(from, to, layerMask, triggers);
     RaycastHit found;
     const bool blocked = raycast(from, to - from, found, glm::length(to - from), layerMask, triggers);
     if (blocked && hit) *hit = found;
     return blocked;
+}
+
+bool PhysicsWorld::anyHit(Vec3 from, Vec3 to, int layerMask, QueryTriggers triggers) {
+    impl_->flush();
+    const float length = glm::length(to - from);
+    const float reach = std::min(length, kFarAway);
+    if (!(length > 0) || !(reach > 0)) return false;
+    AnyRay ray(filterFor(layerMask, triggers));
+    impl_->dynamics.rayTest(toBt(from), toBt(from + (to - from) / length * reach), ray);
+    return ray.found;
 }
 
 bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,

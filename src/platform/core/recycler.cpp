@@ -1,0 +1,62 @@
+// Free lists by 16-byte size class, one set per thread. Blocks are never handed
+// back to the heap while the program runs: play reaches a steady number of them.
+#include "platform/core/recycler.hpp"
+
+#include <cstdlib>
+#include <new>
+
+namespace dm::recycler {
+
+namespace {
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kClasses = kLargestKept / kGrain;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+// Plain data, so that it needs no destructor: blocks given back while statics
+// are torn down still find their list.
+struct Lists {
+    FreeBlock* heads[kClasses];
+    Stats stats;
+};
+thread_local Lists tLists{};
+
+std::size_t classOf(std::size_t size) { return (size + kGrain - 1) / kGrain - (size > 0 ? 1 : 0); }
+}  // namespace
+
+// Under the address sanitizer every block is the heap's own, so that a use after
+// removal is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycle = false;
+#else
+constexpr bool kRecycle = true;
+#endif
+
+void* take(std::size_t size) {
+    if (!kRecycle || size > kLargestKept) return ::operator new(size);
+    Lists& lists = tLists;
+    const std::size_t c = classOf(size);
+    if (FreeBlock* b = lists.heads[c]) {
+        lists.heads[c] = b->next;
+        ++lists.stats.reused;
+        return b;
+    }
+    ++lists.stats.fromHeap;
+    return ::operator new((c + 1) * kGrain);
+}
+
+void give(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    if (!kRecycle || size > kLargestKept) return ::operator delete(block);
+    Lists& lists = tLists;
+    const std::size_t c = classOf(size);
+    auto* b = static_cast<FreeBlock*>(block);
+    b->next = lists.heads[c];
+    lists.heads[c] = b;
+}
+
+Stats stats() { return tLists.stats; }
+
+}  // namespace dm::recycler
