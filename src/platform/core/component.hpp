@@ -89,8 +89,9 @@ public:
     std::uint32_t phases() const { return phases_; }
 
 protected:
-    // Facilities of the world this component lives in.
-    const Time& time() const;
+    // Facilities of the world this component lives in. The clock is read by most
+    // ticks, so it sits one pointer away rather than behind the object and world.
+    const Time& time() const { return *time_; }
     Input& input() const;
     Random& random() const;
     PrefStore& prefs() const;
@@ -113,6 +114,7 @@ protected:
 private:
     friend class World;
     SceneObject* object_ = nullptr;
+    const Time* time_ = nullptr;
     Handle handle_;
     std::uint32_t phases_ = 0;
     bool enabled_ = true;

@@ -2,6 +2,7 @@
 // back to the heap while the program runs: play reaches a steady number of them.
 #include "platform/core/recycler.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -19,11 +20,26 @@ struct FreeBlock {
 // are torn down still find their list.
 struct Lists {
     FreeBlock* heads[kClasses];
-    Stats stats;
 };
 thread_local Lists tLists{};
 
 std::size_t classOf(std::size_t size) { return (size + kGrain - 1) / kGrain - (size > 0 ? 1 : 0); }
+
+// New blocks of a class come a slab at a time, in address order: objects of one
+// kind made one after another (a scene's components of a type) lie side by side.
+constexpr std::size_t kSlab = 16 * 1024;
+
+void* carve(Lists& lists, std::size_t c) {
+    const std::size_t block = (c + 1) * kGrain;
+    const std::size_t count = std::max<std::size_t>(1, kSlab / block);
+    auto* slab = static_cast<unsigned char*>(::operator new(block * count));
+    for (std::size_t i = count; i-- > 1;) {
+        auto* b = reinterpret_cast<FreeBlock*>(slab + i * block);
+        b->next = lists.heads[c];
+        lists.heads[c] = b;
+    }
+    return slab;
+}
 }  // namespace
 
 // Under the address sanitizer every block is the heap's own, so that a use after
@@ -40,11 +56,9 @@ void* take(std::size_t size) {
     const std::size_t c = classOf(size);
     if (FreeBlock* b = lists.heads[c]) {
         lists.heads[c] = b->next;
-        ++lists.stats.reused;
         return b;
     }
-    ++lists.stats.fromHeap;
-    return ::operator new((c + 1) * kGrain);
+    return carve(lists, c);
 }
 
 void give(void* block, std::size_t size) noexcept {
@@ -56,7 +70,5 @@ void give(void* block, std::size_t size) noexcept {
     b->next = lists.heads[c];
     lists.heads[c] = b;
 }
-
-Stats stats() { return tLists.stats; }
 
 }  // namespace dm::recycler

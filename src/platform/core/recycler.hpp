@@ -15,13 +15,6 @@ inline constexpr std::size_t kLargestKept = 2048;
 void* take(std::size_t size);
 void give(void* block, std::size_t size) noexcept;
 
-// Counts of blocks handed out and given back, for tests and benchmarks.
-struct Stats {
-    long long fromHeap = 0;  // new blocks, asked of the heap
-    long long reused = 0;    // blocks taken from a free list
-};
-Stats stats();
-
 // A standard allocator over the recycler, for containers that live and die with
 // recycled objects.
 template <class T>

@@ -74,6 +74,7 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
 void World::attach(SceneObject& target, std::unique_ptr<Component> component, std::uint32_t phases) {
     Component& c = *component;
     c.object_ = &target;
+    c.time_ = &time_;
     c.phases_ = phases;
     if (phases & (phase::Collision | phase::Trigger)) ++contactListenerEpoch_;
     c.handle_ = gHandles.allocate(&c);
@@ -536,7 +537,6 @@ std::string SceneObject::path() const {
 Transform& Component::transform() const { return object_->transform(); }
 World& Component::world() const { return object_->world(); }
 void Component::setEnabled(bool enabled) { world().setEnabled(*this, enabled); }
-const Time& Component::time() const { return world().time(); }
 Input& Component::input() const { return world().input(); }
 Random& Component::random() const { return world().random(); }
 PrefStore& Component::prefs() const { return world().prefs(); }

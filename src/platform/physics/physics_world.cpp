@@ -80,8 +80,6 @@ struct Proxy {
     ColliderRecord* collider = nullptr;  // null on a body's own object: the child index tells
     int layer = 0;
     bool trigger = false;
-    // The layers of the colliders this object carries, for queries to pass it by.
-    std::uint32_t queryLayers = ~0u;
     // Whether a component on this side has contact callbacks, as of these epochs.
     mutable std::uint64_t listenerEpoch = ~0ull;
     mutable std::uint64_t structureEpoch = ~0ull;
@@ -199,13 +197,18 @@ struct QueryFilter {
     bool accepts(const ColliderRecord& c) const {
         return ((mask >> c.collider->object().layer()) & 1u) && (triggers || !c.trigger);
     }
-    // A body's own object holds several colliders: those are sorted out per hit, once
-    // the layers they stand on say one of them may be wanted.
-    bool mayHit(const btBroadphaseProxy* p) const {
-        const Proxy* proxy = proxyOf(p);
-        return proxy && (mask & proxy->queryLayers) && (!proxy->collider || accepts(*proxy->collider));
-    }
+    // A body's own object holds several colliders: those are sorted out per hit, and
+    // the body is not tested at all when none of them could be.
+    bool mayHit(const btBroadphaseProxy* p) const;
 };
+
+bool QueryFilter::mayHit(const btBroadphaseProxy* p) const {
+    const Proxy* proxy = proxyOf(p);
+    if (!proxy) return false;
+    if (proxy->collider) return accepts(*proxy->collider);
+    return proxy->body && std::any_of(proxy->body->children.begin(), proxy->body->children.end(),
+                                      [this](const ColliderRecord* c) { return accepts(*c); });
+}
 
 QueryFilter filterFor(int layerMask, QueryTriggers triggers) {
     return {static_cast<std::uint32_t>(layerMask), triggers == QueryTriggers::Collide};
@@ -787,8 +790,6 @@ void PhysicsWorld::Impl::layOutCompound(BodyRecord& b) {
         weighted += toVec(c->offset.getOrigin()) * weightOf(*c);
     }
     b.centerOfMass = total > 0 ? weighted / total : Vec3(0);
-    b.proxy.queryLayers = 0;
-    for (ColliderRecord* c : b.children) b.proxy.queryLayers |= 1u << c->collider->object().layer();
     for (std::size_t i = 0; i < b.children.size(); ++i) {
         btTransform local = b.children[i]->offset;
         local.setOrigin(local.getOrigin() - toBt(b.centerOfMass));
@@ -971,7 +972,6 @@ void PhysicsWorld::Impl::syncCollider(ColliderRecord& c) {
             c.owner->compound->updateChildTransform(c.childIndex, local);
         }
     }
-    if (!c.object && c.owner) c.owner->proxy.queryLayers |= 1u << col.object().layer();
     if (c.object && col.object().layer() != c.proxy.layer) {
         c.proxy.layer = col.object().layer();
         dynamics.refreshBroadphaseProxy(c.object.get());
