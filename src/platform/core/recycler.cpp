@@ -32,7 +32,8 @@ constexpr std::size_t kSlab = 16 * 1024;
 void* carve(Lists& lists, std::size_t c) {
     const std::size_t block = (c + 1) * kGrain;
     const std::size_t count = std::max<std::size_t>(1, kSlab / block);
-    auto* slab = static_cast<unsigned char*>(::operator new(block * count));
+    // On a cache line: a block of 64 bytes or a divisor of it never straddles two.
+    auto* slab = static_cast<unsigned char*>(::operator new(block * count, std::align_val_t{64}));
     for (std::size_t i = count; i-- > 1;) {
         auto* b = reinterpret_cast<FreeBlock*>(slab + i * block);
         b->next = lists.heads[c];

@@ -459,9 +459,11 @@ void World::fixedSteps() {
         runPendingStarts();
         time_.fixedTime_ += step;
         time_.inFixedStep_ = true;
+        time_.refreshDelta();
         dispatch(Tick::FixedUpdate);
         for (auto& s : systems_) s->fixedStep(static_cast<float>(step));
         time_.inFixedStep_ = false;
+        time_.refreshDelta();
         accumulator_ -= step;
         ++steps;
     }
@@ -473,6 +475,7 @@ void World::frame(double realDelta) {
     ++time_.frameCount_;
     time_.unscaledDeltaTime_ = realDelta;
     time_.deltaTime_ = realDelta * time_.timeScale_;
+    time_.refreshDelta();
     time_.realTime_ += realDelta;
     time_.clock_ += time_.deltaTime_;
     accumulator_ += time_.deltaTime_;
