@@ -11,6 +11,9 @@ namespace {
 template <class T>
 T number(const std::string& flag, const std::string& text) {
     T value{};
+    if constexpr (std::is_unsigned_v<T>) {
+        if (text.starts_with('-')) throw UsageError("'" + flag + "' must not be negative, not '" + text + "'");
+    }
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || p != end || text.empty())
