@@ -50,7 +50,14 @@ struct SpaceRun : ContentWorld {
         // The player's own control would brake the flight: keep it out of the way.
         manager->maxVelocityChange = 0;
     }
-    Vec3 wallAt(const Wall& w) const { return find(space.root + "/" + w.name)->transform().position(); }
+    Vec3 wallAt(const Wall& w) const {
+        SceneObject* wall = find(space.root + "/" + w.name);
+        if (!wall) {
+            ADD_FAILURE() << "no wall " << space.root << "/" << w.name;
+            return {0, 0, 0};
+        }
+        return wall->transform().position();
+    }
     // How far past the inner face of the wall the player's pivot is (negative: inside).
     float pastWall(const Wall& w) const {
         return glm::dot(player->transform().position() - wallAt(w), w.outward) + 0.5f;
