@@ -114,7 +114,8 @@ TEST_P(ArenaSeed, ReachesTheThirdWaveOrFalls) {
     EXPECT_TRUE(third || fell) << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ArenaSeed, ::testing::Range(1, 21));
+INSTANTIATE_TEST_SUITE_P(Seeds, ArenaSeed, ::testing::Range(1, 21),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace dm::test
