@@ -113,7 +113,9 @@ TEST(DemoBot, ASceneRunExitsFiveUnlessTheBotFinishedIt) {
         ProgramResult r = runDuskmere(args);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         EXPECT_THAT(r.err, HasSubstr(c.says));
-        if (c.seconds > 0) EXPECT_DOUBLE_EQ(endedAfter(r.err), c.seconds);
+        if (c.seconds > 0) {
+            EXPECT_DOUBLE_EQ(endedAfter(r.err), c.seconds);
+        }
     }
 }
 

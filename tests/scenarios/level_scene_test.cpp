@@ -117,7 +117,9 @@ TEST(ArenaScene, StartedDirectlyItKeepsTheSaveAndPaysTheDefeatOnTop) {
         EXPECT_EQ(run.store.getInt("gm"), c.gm);
         EXPECT_EQ(run.store.getInt("sm"), c.sm);
         EXPECT_EQ(run.store.getInt("ft"), 1);
-        if (c.fresh) EXPECT_EQ(run.store.getInt("Bought26"), 1) << "level 1 is open on a first run";
+        if (c.fresh) {
+            EXPECT_EQ(run.store.getInt("Bought26"), 1) << "level 1 is open on a first run";
+        }
     }
 }
 
