@@ -1,13 +1,13 @@
 // The engine core's costs: frame dispatch (beside a plain virtual loop), routines,
 // template copies, and heap allocations in a steady frame.
 #include "alloc_counter.hpp"
+#include "thread_clock.hpp"
 
 #include "platform/core/scene_object.hpp"
 #include "platform/core/world.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -53,13 +53,6 @@ struct PlainClocked : PlainBehaviour {
     void update() override { elapsed += clock->deltaTime; }
 };
 
-template <class F>
-double secondsOf(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Iteration time is the engine's frame of N clock-reading ticks; the plain loop over
 // as many objects is timed beside it, and `ratio` is the one over the other.
 void FrameTimeCallbacks(benchmark::State& state) {
@@ -72,8 +65,8 @@ void FrameTimeCallbacks(benchmark::State& state) {
     world.frame(1.0 / 60);  // starts
     double engine = 0, raw = 0;
     for (auto _ : state) {
-        const double e = secondsOf([&] { world.frame(1.0 / 60); });
-        raw += secondsOf([&] {
+        const double e = bench::cpuSecondsOf([&] { world.frame(1.0 / 60); });
+        raw += bench::cpuSecondsOf([&] {
             for (auto& b : plain) b->update();
         });
         engine += e;

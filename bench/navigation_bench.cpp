@@ -2,6 +2,7 @@
 // per frame, beside the same walkers on Detour alone), planning one path across the
 // level, building the level's mesh, and heap allocations in a steady frame.
 #include "alloc_counter.hpp"
+#include "thread_clock.hpp"
 
 #include "platform/core/scene_object.hpp"
 #include "platform/core/world.hpp"
@@ -17,7 +18,6 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -227,13 +227,6 @@ struct DetourWalker {
     }
 };
 
-template <class F>
-double secondsOf(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Iteration time is an engine frame of N walkers; the same walkers on Detour alone
 // step beside it on a mesh from the same build, and `ratio` is the one over the other.
 void AgentsWalkingALevel(benchmark::State& state) {
@@ -255,8 +248,8 @@ void AgentsWalkingALevel(benchmark::State& state) {
     const long long allocationsBefore = bench::gAllocations.load();
     double engine = 0, alone = 0;
     for (auto _ : state) {
-        const double e = secondsOf([&] { level.world.frame(kFrame); });
-        alone += secondsOf([&] {
+        const double e = bench::cpuSecondsOf([&] { level.world.frame(kFrame); });
+        alone += bench::cpuSecondsOf([&] {
             for (DetourWalker& w : walkers) w.step(static_cast<float>(kFrame));
         });
         engine += e;

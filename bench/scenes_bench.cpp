@@ -2,6 +2,8 @@
 // bot at 60 frames a second: the scene's load time, the median and worst frame
 // while it is on, and the peak heap in use. The level scene plays level 1. Then
 // scene loads alone, with the navigation mesh cached and built.
+#include "thread_clock.hpp"
+
 #include "app/bot/demo_bot.hpp"
 #include "game/game_registry.hpp"
 #include "platform/content/content.hpp"
@@ -107,14 +109,10 @@ void BM_SceneLoad(benchmark::State& state) {
     double cachedTotal = 0, builtTotal = 0;
     bool allCached = true;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        game.world->loadSceneNow(scene);
-        const double cached = microsSince(start);
+        const double cached = bench::cpuSecondsOf([&] { game.world->loadSceneNow(scene); }) * 1e6;
         allCached = allCached && navigation.lastMeshFromCache();
         navigation.setCacheDirectory({});
-        start = Clock::now();
-        game.world->loadSceneNow(scene);
-        const double built = microsSince(start);
+        const double built = bench::cpuSecondsOf([&] { game.world->loadSceneNow(scene); }) * 1e6;
         navigation.setCacheDirectory(folder);
         cachedTotal += cached;
         builtTotal += built;
