@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <numbers>
 
 namespace dm {
@@ -482,7 +483,7 @@ struct PhysicsWorld::Impl {
     // Contact reporting, reused every step.
     std::vector<PointEntry> points;
     std::uint64_t structureEpoch = 0;  // rises when a collider joins or leaves Bullet
-    std::vector<Touch> touching, fresh;
+    std::vector<Touch> touching, fresh, merged;
     std::vector<ContactPoint> contacts, freshContacts;
     std::vector<Event> events;
     std::deque<Collision> collisions;  // one per callback depth: a callback may end other pairs
@@ -1201,7 +1202,11 @@ void PhysicsWorld::Impl::buildEvents() {
     }
     if (fresh.size() != touchingNow) {
         const auto byKey = [](const Touch& x, const Touch& y) { return x.key < y.key; };
-        std::inplace_merge(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(touchingNow), fresh.end(), byKey);
+        // Into a kept buffer: an in-place merge would ask the heap for one each step.
+        const auto held = fresh.begin() + static_cast<std::ptrdiff_t>(touchingNow);
+        merged.clear();
+        std::merge(fresh.begin(), held, held, fresh.end(), std::back_inserter(merged), byKey);
+        fresh.swap(merged);
     }
 }
 
