@@ -78,7 +78,7 @@ public:
         return tree.objects.empty() ? untagged : tree.objects.front().tag;
     }
     SceneObject& build(World& world, SceneObject* parent) const override {
-        return *instantiateTree(tree, world, parent).front();
+        return instantiateCopy(tree, world, parent);
     }
     CompiledTree tree;
     bool compiled = false;
@@ -174,7 +174,9 @@ void applyValue(const Value& v, FieldType type, const FieldInfo& info, void* tar
 bool needsScene(const Value& v) { return v.type == FieldType::Ref || v.type == FieldType::Event; }
 
 void applyComponent(const CompiledComponent& cc, Component& c, const std::vector<SceneObject*>* objects) {
-    FieldList fields;
+    // Kept from copy to copy: a template copied in play describes its fields without allocating.
+    static thread_local FieldList fields;
+    fields.fields.clear();
     c.describe(fields);
     for (const FieldValue& fv : cc.values) {
         if (!objects && needsScene(fv.value)) continue;
@@ -186,10 +188,11 @@ void applyComponent(const CompiledComponent& cc, Component& c, const std::vector
 
 }  // namespace
 
-std::vector<SceneObject*> instantiateTree(const CompiledTree& tree, World& world, SceneObject* parent) {
-    std::vector<SceneObject*> objects(tree.objects.size());
-    std::vector<SceneObject*> roots;
-    world.beginBuild();
+namespace {
+// Creates the tree's objects and components and sets their fields; placing them
+// (awake, enable) is the caller's. `objects` gets one entry per object.
+void createTree(const CompiledTree& tree, World& world, SceneObject* parent, std::vector<SceneObject*>& objects) {
+    objects.assign(tree.objects.size(), nullptr);
     for (std::size_t i = 0; i < tree.objects.size(); ++i) {
         const CompiledObject& co = tree.objects[i];
         SceneObject* p = co.parent >= 0 ? objects[static_cast<std::size_t>(co.parent)] : parent;
@@ -202,7 +205,6 @@ std::vector<SceneObject*> instantiateTree(const CompiledTree& tree, World& world
         obj.transform().setLocalScale(co.scale);
         for (const CompiledComponent& cc : co.components) addComponentOfType(obj, *cc.type);
         objects[i] = &obj;
-        if (co.parent < 0) roots.push_back(&obj);
     }
     // Fields last: a reference may name an object that comes later in the tree.
     for (std::size_t i = 0; i < tree.objects.size(); ++i) {
@@ -211,8 +213,36 @@ std::vector<SceneObject*> instantiateTree(const CompiledTree& tree, World& world
         std::size_t base = comps.size() - compiled.size();
         for (std::size_t k = 0; k < compiled.size(); ++k) applyComponent(compiled[k], *comps[base + k], &objects);
     }
+}
+
+bool singleRoot(const CompiledTree& tree) {
+    return std::count_if(tree.objects.begin(), tree.objects.end(), [](const CompiledObject& o) { return o.parent < 0; }) == 1;
+}
+}  // namespace
+
+std::vector<SceneObject*> instantiateTree(const CompiledTree& tree, World& world, SceneObject* parent) {
+    std::vector<SceneObject*> objects;
+    world.beginBuild();
+    createTree(tree, world, parent, objects);
+    std::vector<SceneObject*> roots;
+    for (std::size_t i = 0; i < tree.objects.size(); ++i)
+        if (tree.objects[i].parent < 0) roots.push_back(objects[i]);
     world.endBuild(roots);
     return roots;
+}
+
+// A template copied in play: the list of its objects is kept for the next copy.
+SceneObject& instantiateCopy(const CompiledTree& tree, World& world, SceneObject* parent) {
+    if (tree.objects.empty() || !singleRoot(tree)) return *instantiateTree(tree, world, parent).front();
+    static thread_local std::vector<SceneObject*> kept;
+    std::vector<SceneObject*> objects;
+    objects.swap(kept);  // a copy made by an awake callback below finds the list empty
+    world.beginBuild();
+    createTree(tree, world, parent, objects);
+    SceneObject& root = *objects.front();
+    kept.swap(objects);
+    world.endBuild(root);
+    return root;
 }
 
 // --- the compiler ------------------------------------------------------------------
@@ -854,6 +884,18 @@ void readIgnoredPairs(const json& j, Settings& s, const std::string& file) {
     }
 }
 
+// Either side left out keeps its default, so `--set eyeTexture.width=...` works alone.
+void readEyeTexture(const json& j, Settings& s, const std::string& file) {
+    if (!j.is_object()) settingsFail(file, "eyeTexture", "expected {\"width\": w, \"height\": h}");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string key = "eyeTexture." + it.key();
+        const int v = static_cast<int>(readNumber(it.value(), file, key, 1, 16384));
+        if (it.key() == "width") s.eyeTextureWidth = v;
+        else if (it.key() == "height") s.eyeTextureHeight = v;
+        else settingsFail(file, key, "unknown setting");
+    }
+}
+
 void readNavigation(const json& j, NavigationSettings& n, const std::string& file) {
     if (!j.is_object()) settingsFail(file, "navigation", "expected an object");
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -882,17 +924,7 @@ void readStereo(const json& v, StereoSettings& st, const std::string& file) {
     }
 }
 
-}  // namespace
-
-Settings parseSettings(std::string_view text, const std::string& file, const std::vector<SettingOverride>& overrides) {
-    json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        settingsFail(file, "", std::string("malformed JSON: ") + e.what());
-    }
-    if (!root.is_object()) settingsFail(file, "", "settings are one JSON object");
-    for (const SettingOverride& o : overrides) applyOverride(root, o, file);
+Settings readSettings(const json& root, const std::string& file) {
     Settings s;
     // Layers first: the collision pairs name them.
     if (root.contains("layers")) readLayers(root["layers"], s, file);
@@ -907,17 +939,45 @@ Settings parseSettings(std::string_view text, const std::string& file, const std
             s.gravity = readVec3(v, ok);
             if (!ok) settingsFail(file, key, "expected [x, y, z]");
         } else if (key == "ignoreCollisions") readIgnoredPairs(v, s, file);
-        else if (key == "eyeTexture") {
-            if (!v.is_object() || !v.contains("width") || !v.contains("height") || v.size() != 2)
-                settingsFail(file, key, "expected {\"width\": w, \"height\": h}");
-            s.eyeTextureWidth = static_cast<int>(readNumber(v["width"], file, key + ".width", 1, 16384));
-            s.eyeTextureHeight = static_cast<int>(readNumber(v["height"], file, key + ".height", 1, 16384));
-        } else if (key == "navigation") readNavigation(v, s.navigation, file);
+        else if (key == "eyeTexture") readEyeTexture(v, s, file);
+        else if (key == "navigation") readNavigation(v, s.navigation, file);
         else if (key == "stereo") readStereo(v, s.stereo, file);
         else if (key == "services") readStringMap(v, s.services, file, key);
         else if (key == "addresses") readStringMap(v, s.addresses, file, key);
         else if (key == "signIn") s.signInSucceeds = readSignIn(v, file, key);
         else settingsFail(file, key, "unknown setting");
+    }
+    return s;
+}
+
+}  // namespace
+
+// The same fault, told of the flag instead of the file.
+std::string bareFault(const ContentError& e) {
+    return std::string(e.what()).substr(describeError(e.file(), e.objectPath(), e.field(), "").size());
+}
+
+SettingOverrideError::SettingOverrideError(const SettingOverride& o, const ContentError& e)
+    : ContentError("'--set " + o.first + "=" + o.second + "'", "", e.field(), bareFault(e)) {}
+
+// The file is read alone first, so its faults are blamed on it; each override is
+// then checked as it is applied, so a typo on the command line names the flag.
+Settings parseSettings(std::string_view text, const std::string& file, const std::vector<SettingOverride>& overrides) {
+    json root;
+    try {
+        root = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+        settingsFail(file, "", std::string("malformed JSON: ") + e.what());
+    }
+    if (!root.is_object()) settingsFail(file, "", "settings are one JSON object");
+    Settings s = readSettings(root, file);
+    for (const SettingOverride& o : overrides) {
+        try {
+            applyOverride(root, o, file);
+            s = readSettings(root, file);
+        } catch (const ContentError& e) {
+            throw SettingOverrideError(o, e);
+        }
     }
     return s;
 }

@@ -3,6 +3,7 @@
 #include "platform/input/input_script.hpp"
 
 #include "platform/core/number_text.hpp"
+#include "platform/input/input_names.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -69,6 +70,13 @@ NumberStatus parseNumber(std::string_view s, double& out) {
     if (ec == std::errc::result_out_of_range) return NumberStatus::OutOfRange;
     if (ec != std::errc{} || ptr != end || !std::isfinite(out)) return NumberStatus::Bad;
     return std::fabs(out) > kMaxNumber ? NumberStatus::OutOfRange : NumberStatus::Ok;
+}
+
+template <std::size_t N>
+std::string listed(const std::array<std::string_view, N>& names) {
+    std::string out;
+    for (std::string_view n : names) out += (out.empty() ? "" : ", ") + std::string(n);
+    return out;
 }
 
 std::optional<InputEventKind> controlAction(std::string_view word) {
@@ -162,6 +170,8 @@ private:
         e.kind = action;
         e.device = InputDevice::Button;
         e.name = name("button name");
+        if (!isNamed(kButtonNames, e.name))
+            fail("unknown button " + shown(e.name) + " (the buttons are " + listed(kButtonNames) + ")");
         finishControl(e);
     }
 
@@ -207,6 +217,8 @@ private:
     void axis(InputEvent& e) {
         e.kind = InputEventKind::Axis;
         e.name = name("axis name");
+        if (!isNamed(kAxisNames, e.name))
+            fail("unknown axis " + shown(e.name) + " (the axes are " + listed(kAxisNames) + ")");
         std::string_view w = word();
         if (w.empty()) fail("missing value for axis '" + e.name + "'");
         double v = number(w, "axis value");
