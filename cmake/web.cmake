@@ -11,6 +11,11 @@ foreach(required "${BULLET_SRC}/btBulletDynamicsAll.cpp" "${SQLITE_SRC}/sqlite3.
   endif()
 endforeach()
 
+# Navigation tiles baked by the desktop build (scripts/web), packed where the game's
+# navigation cache looks in the browser.
+set(DUSKMERE_WEB_NAVIGATION "${CMAKE_BINARY_DIR}/baked" CACHE PATH "Baked navigation tiles")
+file(MAKE_DIRECTORY "${DUSKMERE_WEB_NAVIGATION}")
+
 set(WEB_INCLUDE "${CMAKE_BINARY_DIR}/include")
 file(MAKE_DIRECTORY "${WEB_INCLUDE}")
 foreach(lib nlohmann glm stb tiny_gltf.h)
@@ -64,8 +69,9 @@ target_compile_options(duskmere PRIVATE -Wall -Wextra)
 # since linking straight to .html fails at -O2.
 target_link_options(duskmere PRIVATE
   "--preload-file=${CMAKE_SOURCE_DIR}/content@/content"
+  "--preload-file=${DUSKMERE_WEB_NAVIGATION}@/baked"
   "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-  ${DUSKMERE_WEB_LINK_DEBUG} -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sEXPORTED_RUNTIME_METHODS=FS,callMain,ccall -sEXPORTED_FUNCTIONS=_main,_dm_web_position -sINVOKE_RUN=0
+  -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sEXPORTED_RUNTIME_METHODS=FS,callMain,ccall -sEXPORTED_FUNCTIONS=_main,_dm_web_position -sINVOKE_RUN=0
   -sALLOW_MEMORY_GROWTH=1 -sMODULARIZE=1 -sEXPORT_NAME=createDuskmere -sEXIT_RUNTIME=1
   -sENVIRONMENT=web,node -lidbfs.js
   "--js-library=${CMAKE_SOURCE_DIR}/web/navigation_library.js")

@@ -1,6 +1,8 @@
 // duskmere in the browser: the page's address parameters are the command line
 // (?bot=demo&seed=3 runs as --bot demo --seed 3), read by the same parser, and the
-// saves live in /save, a folder the page mounts on IndexedDB before the start.
+// saves live in /save, a folder the page mounts on IndexedDB before the start. The
+// navigation tiles baked for the shipped scenes are packed in /baked, where the
+// navigation cache looks for them.
 #include "app/runner.hpp"
 
 #include <emscripten.h>
@@ -30,6 +32,7 @@ std::vector<std::string> addressArguments() {
 
 int main() {
     setenv("XDG_DATA_HOME", "/save", 1);
+    setenv("XDG_CACHE_HOME", "/baked", 1);
     dm::Options options;
     try {
         options = dm::parseOptions(addressArguments());

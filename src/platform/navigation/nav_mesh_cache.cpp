@@ -2,6 +2,8 @@
 // the tile as Detour packed it.
 #include "platform/navigation/nav_mesh_cache.hpp"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +16,7 @@ namespace dm {
 
 namespace {
 // Raise on any change to the builder's output or to this layout.
-constexpr char kMagic[8] = {'D', 'M', 'N', 'A', 'V', '0', '0', '1'};
+constexpr char kMagic[8] = {'D', 'M', 'N', 'A', 'V', '0', '0', '2'};
 
 struct Header {
     char magic[8];
@@ -34,12 +36,14 @@ struct Fnv {
     void value(const T& v) {
         bytes(&v, sizeof v);
     }
-    template <class T>
-    void list(const std::vector<T>& v) {
-        value(v.size());
-        bytes(v.data(), v.size() * sizeof(T));
-    }
+    // Counts as 64 bits everywhere: the browser build's size_t is 32.
+    void count(std::size_t n) { value(static_cast<std::uint64_t>(n)); }
 };
+
+// Vertices to a millimetre: the scene's transforms go through sin and cos, whose last
+// bits differ between C libraries (glibc on the desktop, the browser build's own), and
+// a key must not depend on them.
+std::int32_t quantised(float v) { return static_cast<std::int32_t>(std::lround(static_cast<double>(v) * 1000.0)); }
 
 std::uint64_t checksumOf(const std::vector<unsigned char>& tile) {
     Fnv f;
@@ -59,13 +63,15 @@ std::filesystem::path NavMeshCache::userDirectory() {
 std::uint64_t NavMeshCache::keyOf(const NavGeometry& geometry, const NavigationSettings& settings) {
     Fnv f;
     f.bytes(kMagic, sizeof kMagic);
-    f.list(geometry.vertices);
-    f.list(geometry.triangles);
-    f.value(geometry.parts.size());
+    f.count(geometry.vertices.size());
+    for (float v : geometry.vertices) f.value(quantised(v));
+    f.count(geometry.triangles.size());
+    for (int t : geometry.triangles) f.value(static_cast<std::int32_t>(t));
+    f.count(geometry.parts.size());
     for (const NavGeometry::Part& p : geometry.parts) {
-        f.value(p.firstTriangle);
-        f.value(p.triangleCount);
-        f.value(p.walkable);
+        f.value(static_cast<std::int32_t>(p.firstTriangle));
+        f.value(static_cast<std::int32_t>(p.triangleCount));
+        f.value(static_cast<std::uint8_t>(p.walkable));
     }
     for (float v : {settings.agentRadius, settings.agentHeight, settings.stepHeight, settings.maxSlope,
                     settings.cellSize, settings.cellHeight})

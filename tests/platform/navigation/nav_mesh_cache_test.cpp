@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 namespace dm {
@@ -67,6 +68,19 @@ TEST(NavMeshCache, OtherGeometryOrSettingsAreBuiltNotTakenFromTheCache) {
     CachedScene other(dir.path, finer);
     other.nav().rebuild();
     EXPECT_FALSE(other.nav().lastMeshFromCache());
+}
+
+// Keys agree between builds whose sin and cos differ in the last bits (the browser's
+// C library and glibc): vertices count to the millimetre.
+TEST(NavMeshCache, KeysIgnoreTheLastBitsOfAVertexButNotAMillimetre) {
+    NavGeometry a;
+    a.add({{0, 0, 0}, {10, 0, 0}, {0, 0, 10}}, {0, 1, 2}, true);
+    NavGeometry nudged = a, moved = a;
+    nudged.vertices[3] = std::nextafter(10.0f, 11.0f);
+    moved.vertices[3] = 10.002f;
+    const NavigationSettings s;
+    EXPECT_EQ(NavMeshCache::keyOf(nudged, s), NavMeshCache::keyOf(a, s));
+    EXPECT_NE(NavMeshCache::keyOf(moved, s), NavMeshCache::keyOf(a, s));
 }
 
 TEST(NavMeshCache, ADamagedEntryIsBuiltAgainAndReplaced) {

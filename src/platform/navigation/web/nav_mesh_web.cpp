@@ -3,6 +3,7 @@
 #include "platform/navigation/nav_mesh.hpp"
 
 #include <cstdlib>
+#include <vector>
 
 extern "C" {
 int dm_nav_create(const unsigned char* data, int size, int searchNodes);
@@ -40,9 +41,14 @@ NavMesh::NavMesh(std::unique_ptr<Detour> detour) : detour_(std::move(detour)) {}
 NavMesh::~NavMesh() = default;
 
 std::unique_ptr<NavMesh> NavMesh::fromTileData(unsigned char* data, int size, std::string& problem) {
-    auto d = std::make_unique<Detour>();
-    d->handle = dm_nav_create(data, size, kSearchNodes);  // copies the data
+    auto mesh = fromTile(std::vector<unsigned char>(data, data + size), problem);
     std::free(data);
+    return mesh;
+}
+
+std::unique_ptr<NavMesh> NavMesh::fromTile(const std::vector<unsigned char>& tile, std::string& problem) {
+    auto d = std::make_unique<Detour>();
+    d->handle = dm_nav_create(tile.data(), static_cast<int>(tile.size()), kSearchNodes);  // copies the data
     if (!d->handle) {
         problem = "Detour refused the navigation mesh data";
         return nullptr;
