@@ -162,6 +162,9 @@ test('the demo bot wins level 1 in the page and the stars stay after a reload', 
   const { context, page } = await openPage('?bot=scene&scene=2');
   await waitFor(page, () => duskmere.ended || duskmere.error !== null, undefined, 240000);
   assert.equal((await gameState(page)).error, null);
+  // The level's navigation came baked from the desktop build: the keys agree.
+  const unbaked = await page.evaluate(() => duskmere.log.filter((l) => l.startsWith('navigation:')));
+  assert.deepEqual(unbaked, []);
   // The last flush has reached IndexedDB before the page goes.
   await waitFor(page, () => duskmere.saved > 0 && !duskmere.module.duskmere.syncing);
   const saved = await prefs(page);

@@ -26,7 +26,6 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float), "Vec3 arrays are handed over as
 namespace {
 // As on the desktop: enough search nodes for a corridor across a level-sized tile.
 constexpr int kSearchNodes = 8192;
-const float* raw(const Vec3& v) { return &v.x; }
 float* raw(Vec3& v) { return &v.x; }
 }  // namespace
 
