@@ -616,11 +616,6 @@ GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::submit(const DrawList& list, const ViewConfig& config) { impl_->submit(list, config); }
 
-void GlRenderer::preload(const std::vector<std::string>& meshes, const std::vector<std::string>& textures) {
-    for (const std::string& m : meshes) impl_->gpuMesh(m);
-    for (const std::string& t : textures) impl_->materialTexture(t);
-}
-
 std::vector<std::uint8_t> GlRenderer::readPixels(int width, int height) const {
     std::vector<std::uint8_t> px(static_cast<std::size_t>(width * height * 4));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
