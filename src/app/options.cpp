@@ -35,7 +35,7 @@ Options:
   --scene N            start at scene N of the build instead of 0
   --seconds S          stop after S seconds of simulated unscaled time
                        (headless default: 60)
-  --fps F              headless frame rate (default 60)
+  --fps F              frame rate of headless and screenshot runs (default 60)
   --seed N             seed of the random source (default 0)
   --save PATH          the save store file (default: $XDG_DATA_HOME/duskmere/prefs.sqlite)
   --trace FILE         write the trace (JSON lines) to FILE ('-' for standard output)
