@@ -27,7 +27,8 @@ const char* usageText() {
     return R"(Usage: duskmere [options]
 
 Duskmere, a third-person action shooter for a phone in a head-mounted viewer.
-Without a display (or with --headless) it runs headless, faster than real time.
+With a display it opens a window and plays in real time; without one (or with
+--headless) it runs headless, faster than real time.
 
 Options:
   --headless           run without a window

@@ -73,9 +73,13 @@ fs::path RenderResources::textureFile(std::string_view name) const { return insi
 
 fs::path RenderResources::spriteFile(std::string_view name) const {
     if (name.empty()) return {};
+    // Asked for every image every frame: look on disk once a name.
+    auto it = sprites_.find(name);
+    if (it != sprites_.end()) return it->second;
     fs::path p = inside("sprites/" + std::string(name) + ".png");
     std::error_code ec;
-    return !p.empty() && fs::is_regular_file(p, ec) ? p : fs::path{};
+    if (p.empty() || !fs::is_regular_file(p, ec)) p.clear();
+    return sprites_.emplace(std::string(name), p).first->second;
 }
 
 std::string RenderResources::component(const Component& c) const {

@@ -40,6 +40,7 @@ private:
     std::filesystem::path dir_;
     // Filled as names are first used, by the content check or a frame.
     mutable std::map<std::string, std::unique_ptr<MeshData>, std::less<>> meshes_;
+    mutable std::map<std::string, std::filesystem::path, std::less<>> sprites_;
 };
 
 }  // namespace dm

@@ -450,10 +450,11 @@ struct GlRenderer::Impl {
         ++drawCalls;
     }
 
+    // Plain rectangles sample nothing, so they share the glyphs' texture and draw.
     GLuint quadTexture(const UiQuad& q) {
-        if (q.kind == UiKind::Glyph) return fontTexture;
-        if (q.kind == UiKind::Sprite) return spriteTexture(q.sprite);
-        return white;
+        if (q.kind == UiKind::Sprite)
+            if (GLuint t = spriteTexture(q.sprite)) return t;
+        return fontTexture ? fontTexture : white;
     }
 
     // Consecutive quads with one texture go in one instanced draw, in order.
@@ -466,9 +467,7 @@ struct GlRenderer::Impl {
         std::vector<std::pair<std::size_t, GLuint>> runs;  // first quad, texture
         for (const UiQuad& q : quads) {
             GLuint tex = quadTexture(q);
-            // A sprite without a file shows its colour only.
-            float kind = q.kind == UiKind::Glyph ? 2.0f : (q.kind == UiKind::Sprite && tex) ? 1.0f : 0.0f;
-            if (!tex) tex = white;
+            float kind = q.kind == UiKind::Glyph ? 2.0f : q.kind == UiKind::Sprite ? 1.0f : 0.0f;
             if (runs.empty() || runs.back().second != tex) runs.emplace_back(uiData.size(), tex);
             UiInstanceGpu g;
             putMat(g.model, q.model);
