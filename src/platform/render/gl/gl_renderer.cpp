@@ -13,7 +13,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
+
 #include <cmath>
+#include <cstring>
 #include <map>
 
 namespace dm {
