@@ -4,8 +4,10 @@
 
 #include "app/bot/bot_summary.hpp"
 #include "app/bot/demo_bot.hpp"
+#include "app/content_location.hpp"
 #include "game/game_registry.hpp"
 #include "platform/content/content.hpp"
+#include "platform/content/field_watch.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/head_tracking.hpp"
@@ -14,6 +16,9 @@
 #include "platform/services/game_services.hpp"
 #include "platform/store/pref_store.hpp"
 #include "services/gpgs_ids.hpp"
+#include "state/level_indicator.hpp"
+#include "state/products.hpp"
+#include "state/save_keys.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -26,11 +31,16 @@ namespace dm {
 namespace {
 
 constexpr double kDefaultHeadlessSeconds = 60;
+constexpr int kLevelScene = 2;
+constexpr int kArenaScene = 5;
 
 std::filesystem::path storePath(const Options& o) { return o.save ? std::filesystem::path(*o.save) : defaultStorePath(); }
 
 int dumpStore(const Options& o, std::ostream& out) {
-    auto store = PrefStore::open(storePath(o));
+    std::filesystem::path path = storePath(o);
+    // Opening would create an empty store; a dump of nothing would hide a wrong path.
+    if (!std::filesystem::exists(path)) throw StoreError(path, "no save store at '" + path.string() + "'");
+    auto store = PrefStore::open(path);
     out << dumpPrefs(*store);
     return 0;
 }
@@ -64,8 +74,24 @@ struct Run {
     std::unique_ptr<World> world;
     std::unique_ptr<ScriptedInput> script;
     std::unique_ptr<bot::DemoBot> bot;
+    std::unique_ptr<FieldWatch> watch;
     std::ofstream traceFile;
 };
+
+std::filesystem::path contentDir(const Options& o) {
+    if (!o.content.empty()) return o.content;
+    return findContent(currentProgram(), std::filesystem::current_path());
+}
+
+int startScene(const Options& o) { return o.arena ? kArenaScene : o.level ? kLevelScene : o.scene; }
+
+// A level chosen on the command line is recorded the way its menu button does it.
+void recordLevelChoice(const Options& o, PrefStore& store) {
+    if (!o.level) return;
+    // A fresh save gets its first-run values first, as the launch scene would give them.
+    Products::writeFirstRunValuesIfNew(store);
+    LevelIndicator::recordChoice(store, *o.level + save_keys::kLevelIndexOffset);
+}
 
 void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     std::optional<InputScript> script;
@@ -73,9 +99,9 @@ void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     registerPlatformComponents(run.registry);
     registerGameComponents(run.registry);
     run.content = std::make_unique<Content>(run.registry);
-    run.content->loadDirectory(o.content, o.settings);
-    if (o.scene >= run.content->sceneCount())
-        throw UsageError("scene " + std::to_string(o.scene) + " is not in the build (it has " +
+    run.content->loadDirectory(contentDir(o), o.settings);
+    if (startScene(o) >= run.content->sceneCount())
+        throw UsageError("scene " + std::to_string(startScene(o)) + " is not in the build (it has " +
                          std::to_string(run.content->sceneCount()) + ")");
     run.store = PrefStore::open(storePath(o));
 
@@ -85,7 +111,9 @@ void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     world.setPrefs(run.store.get());
     world.random().seed(o.seed);
     world.setSceneSource(run.content.get());
-    world.setLogSink([&err](std::string_view line) { err << line << '\n'; });
+    // Development lines always reach the trace; the terminal only asks for them.
+    if (o.verbose) world.setLogSink([&err](std::string_view line) { err << line << '\n'; });
+    if (!o.watches.empty()) run.watch = std::make_unique<FieldWatch>(*run.content, world, o.watches);
     if (o.trace) {
         if (*o.trace == "-") {
             world.trace().setStream(&out);
@@ -110,13 +138,15 @@ void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     }
     if (o.bot) {
         run.bot = std::make_unique<bot::DemoBot>(world, o.seed, *o.bot == "scene");
+        if (*o.bot == "scene" && o.seconds) run.bot->fightOn();
         world.setInputBackend(run.bot.get());
     }
 }
 
 void play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     World& world = *run.world;
-    world.loadSceneNow(o.scene);
+    recordLevelChoice(o, *run.store);
+    world.loadSceneNow(startScene(o));
     const double dt = 1.0 / o.fps;
     // The bot's tour ends the run when it is done; its phase budgets bound it.
     const double seconds = o.seconds.value_or(run.bot ? bot::DemoBot::tourSeconds() + 10 : kDefaultHeadlessSeconds);
@@ -124,6 +154,7 @@ void play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     const auto frames = static_cast<std::int64_t>(seconds * o.fps + 1e-9);
     for (std::int64_t f = 0; f < frames; ++f) {
         world.frame(dt);
+        if (run.watch) run.watch->sample();
         if (world.quitRequested() || (run.script && run.script->quitRequested())) break;
         if (run.bot && run.bot->finished()) break;
     }
@@ -157,6 +188,9 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
         play(run, o, out, err);
         return 0;
     } catch (const UsageError& e) {
+        err << "duskmere: " << e.what() << "\nTry 'duskmere --help'.\n";
+        return 2;
+    } catch (const WatchError& e) {
         err << "duskmere: " << e.what() << "\nTry 'duskmere --help'.\n";
         return 2;
     } catch (const InputScriptError& e) {

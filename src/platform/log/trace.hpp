@@ -15,15 +15,21 @@
 namespace dm {
 
 struct TraceValue {
-    std::variant<std::int64_t, double, bool, std::string> value;
+    std::variant<std::int64_t, double, bool, std::string, std::vector<double>> value;
     TraceValue(int v) : value(std::int64_t{v}) {}
     TraceValue(std::int64_t v) : value(v) {}
-    TraceValue(float v) : value(double{v}) {}
+    // A float prints with the digits it has (0.1, not 0.10000000149).
+    TraceValue(float v) : value(shortest(v)) {}
     TraceValue(double v) : value(v) {}
     TraceValue(bool v) : value(v) {}
     TraceValue(const char* v) : value(std::string(v)) {}
     TraceValue(std::string_view v) : value(std::string(v)) {}
     TraceValue(std::string v) : value(std::move(v)) {}
+    TraceValue(std::vector<double> v) : value(std::move(v)) {}
+    bool operator==(const TraceValue&) const = default;
+
+private:
+    static double shortest(float v);
 };
 
 struct TraceField {
@@ -49,6 +55,8 @@ public:
     void setClock(std::function<TraceClock()> clock) { clock_ = std::move(clock); }
 
     void event(std::string_view name, std::initializer_list<TraceField> fields = {});
+    // An event about one object: its path comes right after the event's name.
+    void event(std::string_view name, std::string_view path, std::initializer_list<TraceField> fields);
     bool active() const { return out_ || recording_; }
 
 private:
@@ -56,6 +64,8 @@ private:
     bool recording_ = false;
     std::vector<std::string> lines_;
     std::function<TraceClock()> clock_;
+
+    void write(std::string_view name, const std::string* path, std::initializer_list<TraceField> fields);
 };
 
 }  // namespace dm
