@@ -51,9 +51,12 @@ inline std::string shellQuote(const std::string& s) {
     return out + "'";
 }
 
-inline ProgramResult runDuskmere(const std::vector<std::string>& args) {
+// Runs the program with these arguments; in `cwd` when one is given.
+inline ProgramResult runDuskmere(const std::vector<std::string>& args, const std::filesystem::path& cwd = {},
+                                 const std::string& program = DUSKMERE_BINARY) {
     TempDir tmp;
-    std::string cmd = shellQuote(DUSKMERE_BINARY);
+    std::string cmd = cwd.empty() ? "" : "cd " + shellQuote(cwd.string()) + " && ";
+    cmd += shellQuote(program);
     for (const auto& a : args) {
         cmd += ' ';
         cmd += shellQuote(a);
