@@ -163,7 +163,10 @@ void play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     if (run.bot) out << bot::summaryText(world, *run.store, run.bot->record());
     const Time& t = world.time();
     err << "duskmere: headless run ended after " << t.realTime() << " s (" << t.frameCount() << " frames) in scene "
-        << world.activeScene() << "; save: " << run.store->path().string() << '\n';
+        << world.activeScene();
+    // Where progress went is news only when the player did not choose the file.
+    if (!o.save) err << "; save: " << run.store->path().string();
+    err << '\n';
 }
 
 bool hasDisplay() {
