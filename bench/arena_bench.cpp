@@ -147,16 +147,18 @@ void BM_ArenaFrameTrace(benchmark::State& state) {
     for (auto _ : state) arena.frame();
     out.flush();
     const double bytes = (out.is_open() ? static_cast<double>(std::filesystem::file_size(file)) : 0) - warmBytes;
-    // A simulated minute is 3,000 frames of the 0.02 s step.
+    // 3,000 frames of the 0.02 s step make a simulated minute.
     const double minutes = static_cast<double>(state.iterations()) * 0.02 / 60;
     state.counters["trace_kB_per_min"] = bytes / 1024 / minutes;
     arena.world->trace().setStream(nullptr);
     out.close();
     std::filesystem::remove(file);
 }
+// Both play the same simulated minute, so they do the same work but for the trace.
 BENCHMARK(BM_ArenaFrameTrace)
     ->ArgNames({"enemies", "trace"})
     ->ArgsProduct({{200}, {0, 1}})
+    ->Iterations(3000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -89,6 +89,7 @@ std::optional<TraceValue> FieldWatch::read(const Watch& w) const {
 }
 
 void FieldWatch::sample() {
+    if (!world_.trace().active()) return;  // nobody to tell
     for (Watch& w : watches_) {
         std::optional<TraceValue> now = read(w);
         // An object that is gone (between scenes) keeps its last value.
