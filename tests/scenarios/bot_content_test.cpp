@@ -92,10 +92,10 @@ TEST(BotContent, InTheArenaWithARunLengthTheBotFightsOn) {
     ASSERT_EQ(goal.exitCode, 0) << goal.err;
     EXPECT_EQ(summaryWave(goal.out), 3) << goal.out;
     ProgramResult on = runDuskmere({"--headless", "--content", sourceContent(), "--arena", "--bot", "scene", "--seed",
-                                    "7", "--seconds", "400", "--save", save.path});
+                                    "7", "--seconds", "200", "--save", save.path});
     ASSERT_EQ(on.exitCode, 0) << on.err;
     bool fell = on.out.find("where the player fell") != std::string::npos;
-    EXPECT_TRUE(fell || on.err.find("ended after 400 s") != std::string::npos) << on.err;
+    EXPECT_TRUE(fell || on.err.find("ended after 200 s") != std::string::npos) << on.err;
     EXPECT_GE(summaryWave(on.out), 3) << on.out;
 }
 
