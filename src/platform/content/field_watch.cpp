@@ -29,7 +29,7 @@ TraceValue valueOf(const FieldInfo& f) {
         case FieldType::Int: return *static_cast<const int*>(f.target);
         case FieldType::Float: return *static_cast<const float*>(f.target);
         case FieldType::Bool: return *static_cast<const bool*>(f.target);
-        case FieldType::String: return *static_cast<const std::string*>(f.target);
+        case FieldType::String: return std::string(*static_cast<const std::string*>(f.target));
         case FieldType::Vec3: {
             const Vec3& v = *static_cast<const Vec3*>(f.target);
             return std::vector<double>{v.x, v.y, v.z};

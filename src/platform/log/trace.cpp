@@ -18,6 +18,11 @@ double TraceValue::shortest(float v) {
     return out;
 }
 
+TraceValue TraceValue::owned() const {
+    if (auto* text = std::get_if<std::string_view>(&value)) return std::string(*text);
+    return *this;
+}
+
 Trace::Trace() = default;
 Trace::~Trace() = default;
 
@@ -40,7 +45,14 @@ void Trace::write(std::string_view name, const std::string* path, std::initializ
     j["event"] = std::string(name);
     if (path) j["path"] = *path;
     for (const TraceField& f : fields)
-        std::visit([&](const auto& v) { j[f.key] = v; }, f.value.value);
+        std::visit(
+            [&](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, float>) j[f.key] = TraceValue::shortest(v);
+                else if constexpr (std::is_same_v<V, std::string_view>) j[f.key] = std::string(v);
+                else j[f.key] = v;
+            },
+            f.value.value);
     std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (out_) *out_ << line << '\n';
     if (recording_) lines_.push_back(std::move(line));

@@ -14,21 +14,26 @@
 
 namespace dm {
 
+// A value of a trace line. Made cheaply (floats and borrowed texts stay as they are)
+// because most lines are made while no trace is written; a borrowed text must
+// outlive the event call, which all callers' arguments do.
 struct TraceValue {
-    std::variant<std::int64_t, double, bool, std::string, std::vector<double>> value;
+    std::variant<std::int64_t, double, float, bool, std::string_view, std::string, std::vector<double>> value;
     TraceValue(int v) : value(std::int64_t{v}) {}
     TraceValue(std::int64_t v) : value(v) {}
-    // A float prints with the digits it has (0.1, not 0.10000000149).
-    TraceValue(float v) : value(shortest(v)) {}
+    TraceValue(float v) : value(v) {}
     TraceValue(double v) : value(v) {}
     TraceValue(bool v) : value(v) {}
-    TraceValue(const char* v) : value(std::string(v)) {}
-    TraceValue(std::string_view v) : value(std::string(v)) {}
-    TraceValue(std::string v) : value(std::move(v)) {}
+    TraceValue(const char* v) : value(std::string_view(v)) {}
+    TraceValue(std::string_view v) : value(v) {}
+    TraceValue(const std::string& v) : value(std::string_view(v)) {}
+    TraceValue(std::string&& v) : value(std::move(v)) {}
     TraceValue(std::vector<double> v) : value(std::move(v)) {}
     bool operator==(const TraceValue&) const = default;
+    // A copy that owns its text, to keep beyond the call.
+    TraceValue owned() const;
 
-private:
+    // A float prints with the digits it has (0.1, not 0.10000000149).
     static double shortest(float v);
 };
 
