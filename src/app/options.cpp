@@ -13,6 +13,9 @@ constexpr int kLevelCount = 15;
 template <class T>
 T number(const std::string& flag, const std::string& text) {
     T value{};
+    if constexpr (std::is_unsigned_v<T>) {
+        if (text.starts_with('-')) throw UsageError("'" + flag + "' must not be negative, not '" + text + "'");
+    }
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || p != end || text.empty())
@@ -43,7 +46,8 @@ Options:
   --fps F              headless frame rate (default 60)
   --seed N             seed of the random source (default 0)
   --save PATH          the save store file (default: $XDG_DATA_HOME/duskmere/prefs.sqlite)
-  --trace FILE         write the trace (JSON lines) to FILE ('-' for standard output)
+  --trace FILE         write the trace (JSON lines) to FILE ('-' for standard
+                       output; everything else then goes to standard error)
   --watch PATH:Component.field
                        trace every change of that field (repeatable), e.g.
                        --watch Player:PlayerManager.CurrentHp
@@ -54,8 +58,9 @@ Options:
                        unless --seconds says otherwise)
   --bot scene          let the bot play only the level or arena the run starts
                        in (--level N, --arena, or --scene 2 for the level in
-                       "curlvl"), then stop; in the arena it fights until the
-                       player dies or --seconds runs out
+                       "curlvl"), then stop; in the arena with --seconds it
+                       fights until the player dies or the time is up;
+                       exits 5 if the bot gave up or had not finished
   --set KEY=VALUE      override a setting of content/settings.json (repeatable)
   --prefs-dump         print every stored key of the save store and exit
   --help               show this text

@@ -33,6 +33,8 @@ namespace {
 constexpr double kDefaultHeadlessSeconds = 60;
 constexpr int kLevelScene = 2;
 constexpr int kArenaScene = 5;
+// `--bot scene` that could not finish its level or arena: the check failed.
+constexpr int kBotGaveUp = 5;
 
 std::filesystem::path storePath(const Options& o) { return o.save ? std::filesystem::path(*o.save) : defaultStorePath(); }
 
@@ -143,12 +145,26 @@ void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     }
 }
 
-void play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
+// What a scene-only bot run tells its caller: 0 once the bot finished its scene.
+int botVerdict(const bot::DemoBot& bot, bool sceneOnly, std::ostream& err) {
+    if (!sceneOnly) return 0;
+    // Fighting on in the arena until the time is up is how that run is meant to end.
+    if (!bot.finished() && !bot.fightingOn()) {
+        err << "duskmere: the bot had not finished the scene when the run ended\n";
+        return kBotGaveUp;
+    }
+    if (bot.record().failures.empty()) return 0;
+    err << "duskmere: the bot gave up: " << bot.record().failures.front() << '\n';
+    return kBotGaveUp;
+}
+
+int play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     World& world = *run.world;
     recordLevelChoice(o, *run.store);
     world.loadSceneNow(startScene(o));
     const double dt = 1.0 / o.fps;
-    // The bot's tour ends the run when it is done; its phase budgets bound it.
+    // Without --seconds the bot's run ends when it is done (its phase budgets bound
+    // it); with --seconds the run lasts that long whatever the bot does.
     const double seconds = o.seconds.value_or(run.bot ? bot::DemoBot::tourSeconds() + 10 : kDefaultHeadlessSeconds);
     // Frames are counted, not summed, so the run length does not drift.
     const auto frames = static_cast<std::int64_t>(seconds * o.fps + 1e-9);
@@ -156,17 +172,20 @@ void play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
         world.frame(dt);
         if (run.watch) run.watch->sample();
         if (world.quitRequested() || (run.script && run.script->quitRequested())) break;
-        if (run.bot && run.bot->finished()) break;
+        if (run.bot && run.bot->finished() && !o.seconds) break;
     }
     // A clean end keeps what the game wrote but did not flush yet.
     if (run.store->dirty()) run.store->flush();
-    if (run.bot) out << bot::summaryText(world, *run.store, run.bot->record());
+    // The trace may own standard output: then every other word goes to standard error.
+    std::ostream& report = o.trace && *o.trace == "-" ? err : out;
+    if (run.bot) report << bot::summaryText(world, *run.store, run.bot->record());
     const Time& t = world.time();
     err << "duskmere: headless run ended after " << t.realTime() << " s (" << t.frameCount() << " frames) in scene "
         << world.activeScene();
     // Where progress went is news only when the player did not choose the file.
     if (!o.save) err << "; save: " << run.store->path().string();
     err << '\n';
+    return run.bot ? botVerdict(*run.bot, *o.bot == "scene", err) : 0;
 }
 
 bool hasDisplay() {
@@ -188,8 +207,7 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
             err << "duskmere: the desktop window is not available in this build; running headless\n";
         Run run;
         prepare(run, o, out, err);
-        play(run, o, out, err);
-        return 0;
+        return play(run, o, out, err);
     } catch (const UsageError& e) {
         err << "duskmere: " << e.what() << "\nTry 'duskmere --help'.\n";
         return 2;
@@ -198,6 +216,9 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
         return 2;
     } catch (const InputScriptError& e) {
         err << "duskmere: bad input script: " << e.what() << '\n';
+        return 2;
+    } catch (const SettingOverrideError& e) {
+        err << "duskmere: " << e.what() << "\nTry 'duskmere --help'.\n";
         return 2;
     } catch (const ContentError& e) {
         err << "duskmere: bad content: " << e.what() << '\n';

@@ -38,6 +38,8 @@ public:
     // In the arena, fight on past the goal wave until the player falls (the run's
     // own length is then the only other end).
     void fightOn() { fightOn_ = true; }
+    // Still in that fight, the player standing.
+    bool fightingOn() const { return fightOn_ && phase_ == Phase::Arena; }
 
 private:
     bool fightOn_ = false;
