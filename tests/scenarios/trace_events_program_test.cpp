@@ -32,7 +32,9 @@ TEST(TraceEvents, TheDemoTourIsToldAndTracingChangesNothing) {
         if (traced) args.insert(args.end(), {"--trace", (dir / (name + ".jsonl")).string()});
         ProgramResult run = runDuskmere(args);
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        return run.out + runDuskmere({"--prefs-dump", "--save", (dir / (name + ".sqlite")).string()}).out;
+        // The summary's last line names the run's own files.
+        std::string summary = run.out.substr(0, run.out.find("  files: "));
+        return summary + runDuskmere({"--prefs-dump", "--save", (dir / (name + ".sqlite")).string()}).out;
     };
     EXPECT_EQ(tour("plain", false), tour("traced", true)) << "the same summary and the same save";
 
