@@ -30,7 +30,7 @@ struct Options {
     // The built-in player that drives the run instead of an input script: "demo".
     std::optional<std::string> bot;
     std::vector<std::pair<std::string, std::string>> settings;
-    // "PATH:Component.field" specs whose changes the trace follows.
+    // "PATH:Component.field": fields whose changes the trace follows.
     std::vector<std::string> watches;
 };
 

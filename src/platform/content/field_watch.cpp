@@ -42,11 +42,11 @@ TraceValue valueOf(const FieldInfo& f) {
     }
 }
 
-std::string quoted(const WatchSpec& s) { return "'" + s.path + ":" + s.component + "." + s.field + "'"; }
+std::string quoted(const WatchedField& s) { return "'" + s.path + ":" + s.component + "." + s.field + "'"; }
 
 }  // namespace
 
-WatchSpec parseWatchSpec(std::string_view text) {
+WatchedField parseWatch(std::string_view text) {
     std::size_t colon = text.rfind(':');
     std::size_t dot = colon == std::string_view::npos ? colon : text.find('.', colon);
     if (colon == 0 || dot == std::string_view::npos || dot == colon + 1 || dot + 1 == text.size())
@@ -55,35 +55,35 @@ WatchSpec parseWatchSpec(std::string_view text) {
             std::string(text.substr(dot + 1))};
 }
 
-FieldWatch::FieldWatch(const Content& content, World& world, const std::vector<std::string>& specs) : world_(world) {
-    for (const std::string& text : specs) {
+FieldWatch::FieldWatch(const Content& content, World& world, const std::vector<std::string>& watches) : world_(world) {
+    for (const std::string& text : watches) {
         Watch w;
-        w.spec = parseWatchSpec(text);
-        w.type = content.registry().find(w.spec.component);
-        if (!w.type) throw WatchError("watch " + quoted(w.spec) + ": no component type '" + w.spec.component + "'");
-        if (!content.scenesPlace(w.spec.path, *w.type))
-            throw WatchError("watch " + quoted(w.spec) + ": no scene of the build has an object '" + w.spec.path +
-                             "' with a " + w.spec.component);
+        w.what = parseWatch(text);
+        w.type = content.registry().find(w.what.component);
+        if (!w.type) throw WatchError("watch " + quoted(w.what) + ": no component type '" + w.what.component + "'");
+        if (!content.scenesPlace(w.what.path, *w.type))
+            throw WatchError("watch " + quoted(w.what) + ": no scene of the build has an object '" + w.what.path +
+                             "' with a " + w.what.component);
         std::unique_ptr<Component> probe = w.type->create();
         FieldList list;
         probe->describe(list);
-        const FieldInfo* f = findField(list, w.spec.field);
-        if (!f) throw WatchError("watch " + quoted(w.spec) + ": " + w.spec.component + " has no field '" + w.spec.field + "'");
+        const FieldInfo* f = findField(list, w.what.field);
+        if (!f) throw WatchError("watch " + quoted(w.what) + ": " + w.what.component + " has no field '" + w.what.field + "'");
         if (!readable(f->type))
-            throw WatchError("watch " + quoted(w.spec) + ": field '" + w.spec.field +
+            throw WatchError("watch " + quoted(w.what) + ": field '" + w.what.field +
                              "' is not a number, flag, text, vector or colour");
         watches_.push_back(std::move(w));
     }
 }
 
 std::optional<TraceValue> FieldWatch::read(const Watch& w) const {
-    SceneObject* object = world_.findByPath(w.spec.path);
+    SceneObject* object = world_.findByPath(w.what.path);
     if (!object) return std::nullopt;
     for (const auto& c : object->components()) {
         if (!w.type->isInstance(*c)) continue;
         FieldList list;
         c->describe(list);
-        return valueOf(*findField(list, w.spec.field));
+        return valueOf(*findField(list, w.what.field));
     }
     return std::nullopt;
 }
@@ -95,8 +95,8 @@ void FieldWatch::sample() {
         // An object that is gone (between scenes) keeps its last value.
         if (!now || now == w.last) continue;
         w.last = now;
-        world_.trace().event("watch", w.spec.path,
-                             {{"component", w.spec.component}, {"field", w.spec.field}, {"value", *now}});
+        world_.trace().event("watch", w.what.path,
+                             {{"component", w.what.component}, {"field", w.what.field}, {"value", *now}});
     }
 }
 

@@ -22,20 +22,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct WatchSpec {
+struct WatchedField {
     std::string path;
     std::string component;
     std::string field;
 };
 
 // Splits "PATH:Component.field"; throws WatchError when a part is missing.
-WatchSpec parseWatchSpec(std::string_view text);
+WatchedField parseWatch(std::string_view text);
 
 class FieldWatch {
 public:
-    // Checks every spec against the content: an object at the path in some scene,
+    // Checks every watch against the content: an object at the path in some scene,
     // holding the component, whose description has a field of a readable kind.
-    FieldWatch(const Content& content, World& world, const std::vector<std::string>& specs);
+    FieldWatch(const Content& content, World& world, const std::vector<std::string>& watches);
 
     // Reads every watched field once; traces those that differ from what was last traced.
     void sample();
@@ -43,7 +43,7 @@ public:
 
 private:
     struct Watch {
-        WatchSpec spec;
+        WatchedField what;
         const ComponentType* type = nullptr;
         std::optional<TraceValue> last;
     };
