@@ -56,7 +56,8 @@ inline ProgramResult runDuskmere(const std::vector<std::string>& args, const std
                                  const std::string& program = DUSKMERE_BINARY) {
     TempDir tmp;
     std::string cmd = cwd.empty() ? "" : "cd " + shellQuote(cwd.string()) + " && ";
-    cmd += shellQuote(program);
+    // Built navigation meshes go to the run's own folder, never the user's cache.
+    cmd += "XDG_CACHE_HOME=" + shellQuote((tmp / "cache").string()) + " " + shellQuote(program);
     for (const auto& a : args) {
         cmd += ' ';
         cmd += shellQuote(a);
