@@ -33,7 +33,8 @@ std::vector<std::string> addressArguments() {
 int main() {
     setenv("XDG_DATA_HOME", "/save", 1);
     setenv("XDG_CACHE_HOME", "/baked", 1);
-    dm::Options options;
+    // Static: the browser's loop outlives main, and the run keeps referring to these.
+    static dm::Options options;
     try {
         options = dm::parseOptions(addressArguments());
     } catch (const dm::UsageError& e) {
