@@ -1,6 +1,8 @@
 // Trace lines written with nlohmann-json so every string is escaped properly.
 #include "platform/log/trace.hpp"
 
+#include "platform/core/number_text.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -12,9 +14,9 @@ namespace dm {
 double TraceValue::shortest(float v) {
     if (!std::isfinite(v)) return v;
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    auto res = formatFloating(buf, buf + sizeof buf, v);
     double out = v;
-    std::from_chars(buf, res.ptr, out);
+    parseFloating(buf, res.ptr, out);
     return out;
 }
 
