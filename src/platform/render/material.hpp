@@ -24,6 +24,11 @@ public:
     Color emissionColor{0, 0, 0, 1};
     Vec3 mainTextureOffset{0, 0, 0};
     Vec3 mainTextureScale{1, 1, 1};
+    // The main texture: a PNG under the content folder, tinted by the colour;
+    // empty: plain colour.
+    std::string mainTexture;
+    // Drawn at its colour and emission without lighting: lava, beams, glows.
+    bool unlit = false;
 
     // Any other name becomes a property of this material when first set. Reading
     // a property the material does not have is a programming error (std::logic_error).

@@ -2,8 +2,10 @@
 #include "platform/render/render_registry.hpp"
 
 #include "platform/content/registry.hpp"
+#include "platform/render/animation_clip.hpp"
 #include "platform/render/animator.hpp"
 #include "platform/render/material.hpp"
+#include "platform/render/particle_system.hpp"
 #include "platform/render/renderer.hpp"
 
 namespace dm {
@@ -12,6 +14,9 @@ void registerRenderComponents(ComponentRegistry& registry) {
     registry.add<Animator>("Animator");
     registry.add<Renderer>("MeshRenderer");
     registry.addAsset<Material>("Material");
+    registry.add<ParticleSystem>("ParticleSystem");
+    registry.addAsset<AnimationClip>("AnimationClip");
+    registry.addAsset<AnimationSet>("AnimationSet");
 }
 
 }  // namespace dm
