@@ -152,8 +152,8 @@ def walker():
 def turret_base(color, dark):
     return [
         cylinder(dark, 0.75, 0.3, (0, 0.15, 0), segments=8),
-        cylinder(color, 0.5, 1.0, (0, 0.8, 0), segments=8),
-        cylinder(dark, 0.3, 0.3, (0, 1.4, 0), segments=8),
+        cylinder(color, 0.5, 1.0, (0, 0.8, 0), segments=12),  # the family colour covers the most
+        cylinder("gunmetal", 0.3, 0.3, (0, 1.4, 0), segments=8),
     ]
 
 
@@ -173,7 +173,7 @@ def burst_turret_gun():
 def hard_turret_base():
     """Squarer and heavier than the burst turret's."""
     return [
-        box("hard_turret_dark", (1.5, 0.3, 1.5), (0, 0.15, 0)),
+        box("hard_turret", (1.5, 0.3, 1.5), (0, 0.15, 0)),
         box("hard_turret", (1.0, 1.0, 1.0), (0, 0.8, 0)),
         box("hard_turret_dark", (0.6, 0.3, 0.6), (0, 1.4, 0)),
     ]

@@ -56,6 +56,8 @@ void ParticleSystem::advance(float now) {
         return;
     }
     float dt = std::clamp(now - lastTime_, 0.0f, kLongestStep);
+    // The step emits if it began within the emission time.
+    bool emitting = duration <= 0 || lastTime_ - startedAt_ < duration;
     lastTime_ = now;
     for (Particle& p : particles_) {
         p.age += dt;
@@ -63,10 +65,9 @@ void ParticleSystem::advance(float now) {
         p.position += p.velocity * dt;
     }
     std::erase_if(particles_, [this](const Particle& p) { return p.age >= lifetime; });
-    bool emitting = duration <= 0 || now - startedAt_ < duration;
     if (emitting && rate > 0) {
         owed_ += rate * dt;
-        int whole = static_cast<int>(owed_);
+        int whole = static_cast<int>(owed_ + 1e-3f);  // a whole particle owed to rounding still comes
         owed_ -= static_cast<float>(whole);
         emit(whole);
     }
