@@ -5,6 +5,10 @@ palette colour and an optional glow. Parts of the same colour become one glTF
 primitive with its own material (baseColorFactor, emissiveFactor), so a model
 costs one draw per colour. The file is self-contained: its buffer is embedded
 as a base64 data URI, and the same parts always give the same bytes.
+
+Parts are built in the game's frame (+x right, +y up, +z ahead). glTF's frame
+is right-handed, and the game's loader mirrors z on the way in, so the writer
+mirrors z on the way out and turns each triangle round to keep faces outward.
 """
 
 import base64
@@ -144,6 +148,10 @@ def _norm(v):
     return tuple(x / m for x in v)
 
 
+def _flip(v):
+    return (v[0], v[1], -v[2])
+
+
 def _color(hexcode):
     h = hexcode.lstrip("#")
     return [round(int(h[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)]
@@ -161,8 +169,9 @@ def gltf(parts, palette):
     blob = bytearray()
     accessors, views, materials, primitives = [], [], [], []
     for (color, glow), tris in groups.items():
-        positions = [p for tri in tris for p, _ in tri]
-        normals = [n for tri in tris for _, n in tri]
+        mirrored = [[(_flip(p), _flip(n)) for p, n in (tri[0], tri[2], tri[1])] for tri in tris]
+        positions = [p for tri in mirrored for p, _ in tri]
+        normals = [n for tri in mirrored for _, n in tri]
         start = len(blob)
         for v in positions:
             blob += struct.pack("<3f", *v)

@@ -170,3 +170,6 @@ TEXTURES = {
     "star": star, "lock": lock, "coin": coin, "heart": heart, "bullet_icon": bullet_icon,
     "grenade_icon": grenade_icon, "rounded_panel": rounded_panel,
 }
+
+# Tinted surfaces and particle sprites; the rest are interface sprites.
+SURFACES = ["floor_tiles", "wall_panels", "lava", "hazard_stripes", "soft_dot", "smoke_puff"]

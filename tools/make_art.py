@@ -102,15 +102,23 @@ def write_models():
     return counts
 
 
-def write_textures():
-    import art_textures as at
-    import art_sprites
-    folder = os.path.join(CONTENT, "textures")
+def write_images(folder, images):
     os.makedirs(folder, exist_ok=True)
-    images = dict((name, draw()) for name, draw in at.TEXTURES.items())
-    images.update(art_sprites.sprites(COLORS, ITEMS))
     for name, img in images.items():
         img.save(os.path.join(folder, name + ".png"), optimize=True)
+
+
+def write_textures():
+    """Surface textures and particle sprites go to textures/, named by path from
+    materials; interface pictures go to sprites/, named by an Image's sprite."""
+    import art_textures as at
+    import art_sprites
+    write_images(os.path.join(CONTENT, "textures"), {n: at.TEXTURES[n]() for n in at.SURFACES})
+    sprites = {n: at.TEXTURES[n]() for n in at.TEXTURES if n not in at.SURFACES}
+    sprites.update(art_sprites.sprites(COLORS, ITEMS))
+    sheet = sprites.pop("sign_sheet")
+    write_images(os.path.join(CONTENT, "textures"), {"sign_sheet": sheet})
+    write_images(os.path.join(CONTENT, "sprites"), sprites)
 
 
 # --- materials --------------------------------------------------------------------

@@ -38,8 +38,8 @@ def load(path):
         glow = sum(mat.get("emissiveFactor", [0, 0, 0])) > 0
         pos = vectors(prim["attributes"]["POSITION"])
         nor = vectors(prim["attributes"]["NORMAL"])
-        for i in range(0, len(pos), 3):
-            tris.append((pos[i:i + 3], nor[i], color, glow))
+        for i in range(0, len(pos), 3):  # back into the game's frame: z ahead
+            tris.append(([(x, y, -z) for x, y, z in pos[i:i + 3]], (nor[i][0], nor[i][1], -nor[i][2]), color, glow))
     return tris
 
 

@@ -1,5 +1,5 @@
 // The game's art as shipped: every renderer in every scene and template draws a
-// mesh that loads with a material, its textures exist, clips and sets are whole,
+// mesh that loads with a material, its textures and every interface sprite exist, clips and sets are whole,
 // every solid body is drawn, and no two enemy kinds look alike.
 #include "platform/physics/collider.hpp"
 #include "platform/render/animation_clip.hpp"
@@ -7,6 +7,7 @@
 #include "platform/render/material.hpp"
 #include "platform/render/particle_system.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/ui/image.hpp"
 #include "support/content_world.hpp"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,9 @@ TEST_F(ArtContent, EveryRendererDrawsALoadableMeshWithAMaterialAndItsTexturesExi
             else if (!m->mainTexture.empty() && !isPng(content / m->mainTexture))
                 faults.push_back(o.path() + ": texture " + m->mainTexture + " is not a PNG");
         }
+        if (const auto* img = o.getComponent<Image>(); img && !img->sprite.empty() &&
+                                                        !isPng(content / "sprites" / (img->sprite + ".png")))
+            faults.push_back(o.path() + ": no sprite " + img->sprite);
         if (const auto* fx = o.getComponent<ParticleSystem>(); fx && !fx->texture.empty() && !isPng(content / fx->texture))
             faults.push_back(o.path() + ": particle texture " + fx->texture + " is not a PNG");
         if (const auto* a = o.getComponent<Animator>(); a && a->clips) {
