@@ -24,10 +24,10 @@ public:
     Color emissionColor{0, 0, 0, 1};
     Vec3 mainTextureOffset{0, 0, 0};
     Vec3 mainTextureScale{1, 1, 1};
-    // The main texture: a PNG under the content folder, tinted by the colour;
-    // empty: plain colour.
+    // A PNG file in the content folder (empty: plain colour); offset and scale
+    // place it, so a sprite sheet animates by moving the offset cell to cell.
     std::string mainTexture;
-    // Drawn at its colour and emission without lighting: lava, beams, glows.
+    // Unlit: drawn in its colour as it is, with no sun, shade or fog (effects, signs).
     bool unlit = false;
 
     // Any other name becomes a property of this material when first set. Reading

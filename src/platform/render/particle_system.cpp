@@ -3,6 +3,7 @@
 
 #include "platform/content/fields.hpp"
 #include "platform/core/scene_object.hpp"
+#include "platform/core/world.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +77,7 @@ void ParticleSystem::advance(float now) {
 void ParticleSystem::appendBillboards(std::vector<Billboard>& out) const {
     for (const Particle& p : particles_) {
         float t = lifetime > 0 ? clamp01(p.age / lifetime) : 1.0f;
-        out.push_back({p.position, lerp(startSize, endSize, t), mix(startColor, endColor, t)});
+        out.push_back({p.position, lerp(startSize, endSize, t), mix(startColor, endColor, t), 0});
     }
 }
 
@@ -95,6 +96,21 @@ void ParticleSystem::describe(Fields& f) {
     f.field("startColor", startColor);
     f.field("endColor", endColor);
     f.field("texture", texture);
+    f.field("additive", additive);
+}
+
+namespace {
+void advanceUnder(SceneObject& o, float now) {
+    if (!o.activeInHierarchy() || o.removalPending()) return;
+    for (ParticleSystem* p : o.getComponents<ParticleSystem>())
+        if (p->isActiveAndEnabled()) p->advance(now);
+    for (const auto& child : o.children()) advanceUnder(*child, now);
+}
+}  // namespace
+
+void advanceParticles(World& world) {
+    float now = world.time().time();
+    for (const auto& root : world.roots()) advanceUnder(*root, now);
 }
 
 std::string ParticleSystem::validate() const {

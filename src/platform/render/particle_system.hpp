@@ -6,6 +6,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
+#include "platform/render/draw_list.hpp"
 
 #include <cstdint>
 #include <string>
@@ -13,12 +14,7 @@
 
 namespace dm {
 
-// One camera-facing square to draw: centre in world space, edge length, colour.
-struct Billboard {
-    Vec3 position{0, 0, 0};
-    float size = 0;
-    Color color{};
-};
+class World;
 
 class ParticleSystem : public Component {
 public:
@@ -36,6 +32,7 @@ public:
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};
     std::string texture;  // a PNG under the content folder; empty: a soft dot
+    bool additive = true;  // light adds up (sparks, flames); off for smoke, which hides
 
     // Moves the particles on to game time `now`: emits at the object's present
     // pose (particles stay where they were born, so a moving emitter leaves a
@@ -65,5 +62,9 @@ private:
     bool started_ = false;
     std::uint32_t state_ = 0x9E3779B9u;
 };
+
+// Advances every live particle effect of the world to its game clock; the
+// drawing step calls it before each drawn frame.
+void advanceParticles(World& world);
 
 }  // namespace dm
