@@ -30,6 +30,7 @@ def item_picture(colors, kind, color, accent):
     """A flat picture of a shop item, in its own colours."""
     img = Image.new("RGBA", (128, 128), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
+    d.ellipse([4, 4, 123, 123], fill=(226, 232, 240, 255))  # a light disc: dark items read on dark panels
     c, a = _rgb(colors, color), _rgb(colors, accent)
     if kind == "helmet":
         d.pieslice([20, 24, 108, 112], 180, 360, fill=c)

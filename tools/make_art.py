@@ -482,6 +482,63 @@ def dress_level_object(obj, mats):
             dress_level_object(child, mats)
 
 
+# Text metrics of the interface font (DejaVu Sans): world units per point, the
+# line height and a generous mean advance, in ems. A label too long or too tall
+# for its box loses letters, so its size comes down until it fits.
+POINT, LINE, ADVANCE = 0.005, 1.25, 0.62
+
+
+def fit_text(c):
+    size = c.get("fontSize", 14)
+    width, height = c.get("width", 1), c.get("height", 0.2)
+    lines = c.get("text", "").split("\n")
+    size = min(size, int(height / (LINE * POINT * len(lines))))
+    if height < 2 * LINE * POINT * size:  # one line: it cannot wrap, so it must fit across
+        longest = max(len(line) for line in lines)
+        if longest:
+            size = min(size, int(width / (ADVANCE * POINT * longest)))
+    if size < c.get("fontSize", 14):
+        c["fontSize"] = size
+
+
+def fit_texts(obj):
+    for c in components_of(obj, "Text"):
+        fit_text(c)
+    for child in obj.get("children", []):
+        fit_texts(child)
+
+
+def lay_out_result(screen, icon):
+    """Victory and defeat screens: title on top, the stars in a row (the first is
+    the screen's icon), the amount under them; buttons keep their places."""
+    places = {"Title": ([0, 0.52, 0], None), "Ribbon": ([0, 0.68, 0], (1.6, 0.02)),
+              "Frame": ([0, 0.36, 0], (1.6, 0.02)), "Icon": ([-0.3, 0.1, 0], (0.24, 0.24)),
+              "Shade": ([0, -0.68, 0], (2.0, 0.14))}
+    stars = {"Star2": [0, 0.1, 0], "Star3": [0.3, 0.1, 0]}
+    for child in screen["children"]:
+        name = child.get("name")
+        if name in places:
+            child["position"], size = places[name]
+            if size:
+                for c in components_of(child, "Image"):
+                    c["width"], c["height"] = size
+        if name == "Icon":
+            for c in components_of(child, "Image"):
+                c["sprite"], c["color"] = icon
+        if name == "Stars":
+            for star in child["children"]:
+                star["position"] = stars[star["name"]]
+                for c in components_of(star, "Image"):
+                    c["width"] = c["height"] = 0.24
+        if name in ("Reward", "Earned"):
+            child["position"] = [0, -0.2, 0]
+            for c in components_of(child["children"][0], "Text"):
+                c.update({"width": 0.8, "height": 0.14, "fontSize": 20})
+        if name == "Title":
+            for c in components_of(child, "Text"):
+                c.update({"width": 1.6, "height": 0.24, "fontSize": 36})
+
+
 def dress_hud(hud):
     colors = {"HpBar": rgba("health"), "Blur": rgba("#000000", 0.45), "Heat": rgba("rifle_heat"),
               "Frame": rgba("ui_panel"), "Ribbon": rgba("ui_accent", 0.8), "Shade": rgba("#000000", 0.3)}
@@ -505,6 +562,9 @@ def dress_hud(hud):
         for child in o.get("children", []):
             walk(child)
     walk(hud)
+    lay_out_result(find_child(hud, "Victory"), ("star", rgba("ui_gold")))
+    lay_out_result(find_child(hud, "Defeat"), ("heart", rgba("ui_warn")))
+    fit_texts(hud)
 
 
 def dress_play_scene(scene):
@@ -525,8 +585,23 @@ def dress_play_scene(scene):
                 dress_level_object(child, mats)
 
 
+def show_item_pictures(obj):
+    """Each shop item's button shows the item in its colours, its name below."""
+    for child in obj.get("children", []):
+        m = re.match(r"ShopItem(\d+)$", child.get("name", ""))
+        if m:
+            child["set"] = [s for s in child.get("set", []) if s.get("type") != "Image"] + [
+                {"type": "Image", "sprite": "item" + m.group(1), "color": [1, 1, 1, 1]}]
+            for label in child.get("children", []):
+                if label.get("name") == "Label":
+                    label["position"] = [0, -0.24, 0]
+        show_item_pictures(child)
+
+
 def dress_menu(scene):
     for obj in scene["objects"]:
+        show_item_pictures(obj)
+        fit_texts(obj)
         if obj.get("name") == "Figure":
             set_renderer(find_child(obj, "Body"), look(model("figure_body"), offset=(0, -0.9, 0)))
             for slot in obj["children"][1:]:
