@@ -142,8 +142,8 @@ def walker():
         sphere("walker", 0.55, (0, 1.0, 0), squash=(1, 0.8, 1)),
         cylinder("walker_dark", 0.6, 0.12, (0, 0.95, 0), segments=12),
         sphere("enemy_eye", 0.16, (0, 1.05, 0.45), rings=4, segments=8, glow=1.5),
-        box("walker_dark", (0.16, 0.55, 0.16), (-0.25, 0.3, 0)),
-        box("walker_dark", (0.16, 0.55, 0.16), (0.25, 0.3, 0)),
+        box("walker", (0.16, 0.55, 0.16), (-0.25, 0.3, 0)),
+        box("walker", (0.16, 0.55, 0.16), (0.25, 0.3, 0)),
         box("walker_dark", (0.28, 0.08, 0.36), (-0.25, 0.04, 0.06)),
         box("walker_dark", (0.28, 0.08, 0.36), (0.25, 0.04, 0.06)),
     ]
@@ -221,7 +221,7 @@ def boss():
         cylinder("gunmetal", 0.25, 1.0, (2.3, 3.6, 2.2), axis="z", segments=8),
     ]
     for x in (-0.4, 0, 0.4):
-        parts.append(cylinder("boss_eye", 0.12, 0.1, (x, 4.0, 2.02), axis="z", segments=6, glow=1.0))
+        parts.append(box("boss_eye", (0.22, 0.22, 0.1), (x, 4.0, 2.02), glow=1.0))
     return parts
 
 

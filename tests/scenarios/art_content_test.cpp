@@ -5,84 +5,54 @@
 #include "platform/render/animation_clip.hpp"
 #include "platform/render/animator.hpp"
 #include "platform/render/material.hpp"
+#include "platform/render/mesh_data.hpp"
 #include "platform/render/particle_system.hpp"
+#include "platform/render/render_resources.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/ui/image.hpp"
 #include "support/content_world.hpp"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <array>
-#include <cmath>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <set>
 
 namespace dm {
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
-
-const std::set<std::string> kBuiltInMeshes = {"cube", "sphere", "capsule", "cylinder", "plane", "quad"};
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string base64(std::string_view text) {
-    std::string out;
-    int bits = 0, acc = 0;
-    for (char c : text) {
-        int v = c >= 'A' && c <= 'Z' ? c - 'A' : c >= 'a' && c <= 'z' ? c - 'a' + 26 : c >= '0' && c <= '9' ? c - '0' + 52
-                : c == '+' ? 62 : c == '/' ? 63 : -1;
-        if (v < 0) continue;
-        acc = (acc << 6) | v;
-        if ((bits += 6) >= 8) out.push_back(static_cast<char>((acc >> (bits -= 8)) & 0xFF));
-    }
-    return out;
-}
+bool isPng(const fs::path& p) { return readFile(p).rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
 
-// What a loader needs of one of our models: glTF 2.0, its embedded buffer
-// whole, every triangle list's accessors inside it, a material for each.
+// A model as the renderer reads it, and the colour covering most of it.
 struct Model {
     std::string problem;
-    std::array<float, 3> mainColor{};  // the colour covering the most triangles
+    glm::vec3 mainColor{0, 0, 0};
 };
 
-Model readModel(const fs::path& file) {
+Model readModel(RenderResources& resources, const std::string& name) {
     Model m;
-    json doc = json::parse(readFile(file), nullptr, false);
-    if (doc.is_discarded() || doc["asset"]["version"] != "2.0") return {"not a glTF 2.0 file"};
-    std::string uri = doc["buffers"][0]["uri"];
-    std::string blob = base64(uri.substr(uri.find(',') + 1));
-    if (blob.size() != doc["buffers"][0]["byteLength"].get<std::size_t>()) return {"buffer length differs"};
-    std::size_t most = 0;
-    for (const json& prim : doc["meshes"][0]["primitives"]) {
-        for (const char* attribute : {"POSITION", "NORMAL"}) {
-            const json& acc = doc["accessors"][prim["attributes"][attribute].get<std::size_t>()];
-            const json& view = doc["bufferViews"][acc["bufferView"].get<std::size_t>()];
-            std::size_t end = view["byteOffset"].get<std::size_t>() + view["byteLength"].get<std::size_t>();
-            if (acc["count"].get<std::size_t>() * 12 > view["byteLength"].get<std::size_t>() || end > blob.size())
-                return {std::string(attribute) + " reaches past its buffer"};
-        }
-        std::size_t count = doc["accessors"][prim["attributes"]["POSITION"].get<std::size_t>()]["count"];
-        if (count % 3 != 0) return {"a triangle list of " + std::to_string(count) + " vertices"};
-        const json& material = doc["materials"].at(prim["material"].get<std::size_t>());
-        if (count > most) {
-            most = count;
-            for (int i = 0; i < 3; ++i) m.mainColor[i] = material["pbrMetallicRoughness"]["baseColorFactor"][i];
-        }
+    try {
+        const MeshData& mesh = resources.mesh(name);
+        std::map<std::array<float, 3>, std::size_t> share;
+        for (std::uint32_t i : mesh.indices) ++share[{mesh.vertices[i].tint.r, mesh.vertices[i].tint.g, mesh.vertices[i].tint.b}];
+        if (share.empty()) return {"no triangles"};
+        auto most = std::max_element(share.begin(), share.end(), [](auto& a, auto& b) { return a.second < b.second; });
+        m.mainColor = {most->first[0], most->first[1], most->first[2]};
+    } catch (const MeshError& e) {
+        m.problem = e.what();
     }
-    if (most == 0) m.problem = "no triangles";
     return m;
 }
-
-bool isPng(const fs::path& p) { return readFile(p).rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
 
 struct ArtContent : ::testing::Test {
     void visit(const SceneObject& o, const std::function<void(const SceneObject&)>& f) {
@@ -107,14 +77,14 @@ struct ArtContent : ::testing::Test {
         return false;
     }
     std::string meshProblem(const std::string& mesh) {
-        if (kBuiltInMeshes.count(mesh)) return {};
         auto [at, fresh] = models.try_emplace(mesh);
-        if (fresh) at->second = fs::exists(content / mesh) ? readModel(content / mesh) : Model{"no such file"};
+        if (fresh) at->second = readModel(resources, mesh);
         return at->second.problem;
     }
 
     fs::path content = test::sourceContent();
     test::ContentWorld w;
+    RenderResources resources{content};
     std::map<std::string, Model> models;
 };
 
@@ -158,14 +128,14 @@ TEST_F(ArtContent, NoTwoEnemyKindsShareAModelOrAColourFamily) {
     const char* kinds[] = {"RangedEnemy", "Chaser", "Patroller", "TwoPointWalker", "BurstTurret", "HardTurret",
                            "RayTurret", "Boss"};
     std::map<std::string, std::string> modelOwner;
-    std::vector<std::pair<std::string, std::array<float, 3>>> colours;
+    std::vector<std::pair<std::string, glm::vec3>> colours;
     for (const char* kind : kinds) {
         SceneObject& copy = w.world->instantiate(*w.content->findTemplate(kind).target, {0, -500, 0}, identityQuat);
         std::string main;
         std::size_t count = 0;
         visit(copy, [&](const SceneObject& o) {
             const Renderer* r = o.getComponent<Renderer>();
-            if (!r || !o.activeInHierarchy() || kBuiltInMeshes.count(r->mesh)) return;
+            if (!r || !o.activeInHierarchy() || isBuiltinMesh(r->mesh)) return;
             auto [owner, fresh] = modelOwner.try_emplace(r->mesh, kind);
             EXPECT_TRUE(fresh || owner->second == kind) << kind << " and " << owner->second << " share " << r->mesh;
             if (count++ == 0) main = r->mesh;
@@ -178,7 +148,7 @@ TEST_F(ArtContent, NoTwoEnemyKindsShareAModelOrAColourFamily) {
         for (std::size_t j = i + 1; j < colours.size(); ++j) {
             auto [a, ca] = colours[i];
             auto [b, cb] = colours[j];
-            float d = std::hypot(ca[0] - cb[0], ca[1] - cb[1], ca[2] - cb[2]);
+            float d = glm::length(ca - cb);
             EXPECT_GT(d, 0.2f) << a << " and " << b << " are drawn in nearly the same colour";
         }
 }
