@@ -156,7 +156,8 @@ def theme(key):
     label = "Arena" if key == "arena" else "Level%s" % key
     return {
         "floor": material(label + "Floor", t["floor"], texture="floor_tiles", tiling=(4, 4)),
-        "wall": material(label + "Wall", t["wall"], texture="wall_panels", tiling=(4, 1)),
+        # Walls stand side-on to the sun: lifted so each level's hue still shows.
+        "wall": material(label + "Wall", scaled(rgba(t["wall"]), 1.6), texture="wall_panels", tiling=(4, 1)),
         "trim": material(label + "Trim", t["trim"], emission=scaled(rgba(t["trim"]), 1.2)),
         "sky": rgba(t["sky"]),
     }
