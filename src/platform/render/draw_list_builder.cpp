@@ -201,7 +201,7 @@ void DrawListBuilder::addGraphic(const Graphic& g, Walk& w, std::vector<UiQuad>&
 
 // Lines break at spaces to fit the width and are dropped once the height is full;
 // the block sits centred vertically, each line placed by the alignment. Glyph quads
-// are placed in the rectangle's unit space (-0.5..0.5) and never leave it.
+// are placed in the rectangle's unit space (-0.5..0.5) and cut where they leave it.
 void DrawListBuilder::addText(const Text& t, const Mat4& rect, Color color, std::vector<UiQuad>& into) const {
     if (!font_ || t.text.empty() || color.a <= 0) return;
     const Vec3 scale = t.transform().lossyScale();
@@ -245,11 +245,19 @@ void DrawListBuilder::addText(const Text& t, const Mat4& rect, Color color, std:
             Vec2 hi = lo + g.size * em;
             x += g.advance * em;
             if (g.size.x <= 0) continue;
-            if (lo.x < -rectW * 0.5f || hi.x > rectW * 0.5f || lo.y < -rectH * 0.5f || hi.y > rectH * 0.5f) continue;
+            // Cut the glyph's box (its distance-field margin, or a word too wide) at
+            // the rectangle, moving its atlas corners along.
+            Vec2 half{rectW * 0.5f, rectH * 0.5f};
+            Vec2 cutLo = glm::max(lo, -half), cutHi = glm::min(hi, half);
+            if (cutLo.x >= cutHi.x || cutLo.y >= cutHi.y) continue;
+            Vec2 uvLo{g.uv.x, g.uv.y}, uvSize{g.uv.z - g.uv.x, g.uv.w - g.uv.y};
+            Vec2 a = uvLo + (cutLo - lo) / (hi - lo) * uvSize, b = uvLo + (cutHi - lo) / (hi - lo) * uvSize;
+            lo = cutLo;
+            hi = cutHi;
             UiQuad q;
             q.kind = UiKind::Glyph;
             q.color = color;
-            q.uv = g.uv;
+            q.uv = {a.x, a.y, b.x, b.y};
             // From the glyph box in the rectangle's metres to the rectangle's unit square.
             Vec2 c = (lo + hi) * 0.5f, s = hi - lo;
             q.model = rect * glm::translate(Mat4(1), {c.x / rectW, c.y / rectH, 0}) *

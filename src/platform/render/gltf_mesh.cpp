@@ -134,9 +134,9 @@ struct Reader {
         } else {
             for (std::uint32_t i = 0; i < pa.count; ++i) tri.push_back(i);
         }
-        // Mirroring Z flips the winding; swap two corners to keep faces counter-clockwise.
+        // Mirroring Z and reading the result left-handed cancel out: a face keeps its winding.
         for (std::size_t i = 0; i + 2 < tri.size(); i += 3) {
-            for (std::uint32_t k : {tri[i], tri[i + 2], tri[i + 1]}) {
+            for (std::uint32_t k : {tri[i], tri[i + 1], tri[i + 2]}) {
                 if (k >= pa.count) fail("an index names a missing vertex");
                 out.indices.push_back(base + k);
             }

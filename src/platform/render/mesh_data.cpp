@@ -46,7 +46,7 @@ void addGrid(MeshData& m, int columns, int rows, auto&& point) {
         for (int c = 0; c < columns; ++c) {
             std::uint32_t a = base + static_cast<std::uint32_t>(r) * stride + static_cast<std::uint32_t>(c);
             std::uint32_t b = a + stride;
-            for (std::uint32_t i : {a, b, a + 1, a + 1, b, b + 1}) m.indices.push_back(i);
+            for (std::uint32_t i : {a, a + 1, b, a + 1, b + 1, b}) m.indices.push_back(i);
         }
 }
 
@@ -83,8 +83,8 @@ void addDisc(MeshData& m, float y, bool up) {
         m.vertices.push_back({p, n, {0.5f + p.x, 0.5f + p.z}});
     }
     for (std::uint32_t i = 1; i <= static_cast<std::uint32_t>(segments); ++i) {
-        if (up) for (std::uint32_t k : {centre, centre + i + 1, centre + i}) m.indices.push_back(k);
-        else for (std::uint32_t k : {centre, centre + i, centre + i + 1}) m.indices.push_back(k);
+        if (up) for (std::uint32_t k : {centre, centre + i, centre + i + 1}) m.indices.push_back(k);
+        else for (std::uint32_t k : {centre, centre + i + 1, centre + i}) m.indices.push_back(k);
     }
 }
 
