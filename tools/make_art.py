@@ -604,7 +604,8 @@ def dress_menu(scene):
         show_item_pictures(obj)
         fit_texts(obj)
         if obj.get("name") == "Figure":
-            set_renderer(find_child(obj, "Body"), look(model("figure_body"), offset=(0, -0.9, 0)))
+            # The body object stands at mid-height; the model's feet are 0.9 below its origin.
+            set_renderer(find_child(obj, "Body"), look(model("figure_body")))
             for slot in obj["children"][1:]:
                 for part in slot["children"]:
                     n = int(part["name"][len("Part"):])
