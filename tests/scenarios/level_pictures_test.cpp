@@ -43,7 +43,9 @@ Picture screenshot(int scene, int level, double at) {
         store->setInt("curlvl", level);
         store->flush();
     }
-    std::string cmd = "xvfb-run -a -s '-screen 0 " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+    // Mesa keeps allocations past exit that a sanitizer build would report as leaks;
+    // the program's own code is leak-checked by the headless tests.
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s '-screen 0 " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
                       "x24' " + shellQuote(DUSKMERE_BINARY) + " --content " + shellQuote(sourceContent()) +
                       " --scene " + std::to_string(scene) + " --save " + shellQuote(save) + " --view mono --size " +
                       std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --screenshot " + shellQuote(png) +
