@@ -426,7 +426,7 @@ def dress_player(player):
 
 
 STRUCTURE = {"Floor": "floor", "Ledge": "floor", "Step": "floor", "WallLeft": "wall", "WallRight": "wall",
-             "WallBack": "wall", "Baffle": "wall", "Cover": "wall", "WallNorth": "wall", "WallSouth": "wall",
+             "WallBack": "wall", "WallFront": "wall", "Baffle": "wall", "Cover": "wall", "WallNorth": "wall", "WallSouth": "wall",
              "WallEast": "wall", "WallWest": "wall"}
 PIECES = {"Platform": "platform", "Crystal": "crystal", "Leaf": "door_leaf", "Gate": "gate", "Switch": "switch"}
 
@@ -446,7 +446,7 @@ def dress_level_object(obj, mats):
     if base in STRUCTURE:
         set_renderer(obj, cube_look(obj, mats[STRUCTURE[base]]))
         size, _ = box_size(obj)
-        if base in ("WallLeft", "WallRight", "Cover", "Baffle") or base.startswith("Wall") and len(base) > 5:
+        if base in ("WallLeft", "WallRight", "Cover", "Baffle", "WallNorth", "WallSouth", "WallEast", "WallWest"):
             inner = {"WallLeft": 0.5, "WallRight": -0.5}.get(base, 0)
             add_look_child(obj, trim_child(size if base in ("WallLeft", "WallRight") else
                                            [size[2], size[1], size[0]], LEVEL_GLOW, inner))
