@@ -2,6 +2,8 @@
 // pixels read back: eyes, the interpupillary distance, the flat view, the radial
 // fill, sprite-sheet cells, linear blending and text kept inside its rectangle.
 #include "app/desktop/desktop_window.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/render/billboard_renderer.hpp"
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/render/particle_system.hpp"
@@ -237,9 +239,9 @@ TEST_F(GlRenderTest, APlayerCastsAShadowOnTheGroundBelow) {
 // A model keeps the colours of its parts: the health pick-up's green box and white
 // cross, drawn with a plain white material.
 TEST_F(GlRenderTest, AModelShowsItsPartsInTheirOwnColours) {
-    std::filesystem::create_directories(scene.dir.path / "models");
+    std::filesystem::create_directories(scene.dir / "models");
     std::filesystem::copy_file(test::sourceContent() + "/models/health_pickup.gltf",
-                               scene.dir.path / "models/health_pickup.gltf");
+                               scene.dir / "models/health_pickup.gltf");
     scene.load(test::renderScene(R"({"name": "Pickup", "position": [0, 0, 1.2], "rotation": [0, 180, 0],
         "components": [{"type": "MeshRenderer", "mesh": "models/health_pickup.gltf", "sharedMaterial": "white"}]})"),
                {{"white", R"({"type": "Material", "unlit": true})"}});
@@ -270,6 +272,32 @@ TEST_F(GlRenderTest, AParticleBurstDrawsWhereItsEffectIs) {
     double cx = p.centroidX(0, kW, bright, &n);
     EXPECT_GT(n, 20);
     EXPECT_GT(cx, kW / 2) << "right of the centre, where the effect stands";
+}
+
+TEST_F(GlRenderTest, BillboardsFaceTheViewInOneDrawShowingTheirCells) {
+    // Two cells side by side: red on the left, green on the right.
+    const std::uint8_t cells[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+    std::filesystem::create_directories(scene.dir / "fx");
+    ASSERT_TRUE(stbi_write_png((scene.dir / "fx/sparks.png").string().c_str(), 2, 1, 4, cells, 8));
+    scene.load(test::renderScene(R"({"name": "Sparks", "components": [{"type": "BillboardRenderer",
+        "texture": "fx/sparks.png", "columns": 2, "rows": 1}]})"));
+    BillboardBatch& batch = scene.world->findByPath("Sparks")->getComponent<BillboardRenderer>()->batch;
+    // Left: cell 1 (green), right: cell 0 (red), tinted white; all 2 m ahead.
+    batch.items = {{{-1, 0, 2}, 0.6f, Color{}, 1}, {{1, 0, 2}, 0.6f, Color{}, 0}, {{0, 0.6f, 2}, 0.3f, Color{}, 1}};
+    ViewConfig c = view(ViewMode::Mono);
+    window();
+    GlRenderer gl(scene.resources, &font());
+    const DrawList& list = scene.build(c, &font());
+    ASSERT_EQ(list.billboards.size(), 1u);
+    EXPECT_EQ(list.drawCallsPerEye(), 2u) << "the sky and one draw for all the billboards";
+    gl.submit(list, c);
+    Pixels p{gl.readPixels(kW, kH)};
+    const std::uint8_t* left = p.at(kW / 2 - 32, kH / 2);
+    const std::uint8_t* right = p.at(kW / 2 + 32, kH / 2);
+    EXPECT_GT(left[1], 200);
+    EXPECT_LT(left[0], 60);
+    EXPECT_GT(right[0], 200);
+    EXPECT_LT(right[1], 60);
 }
 
 }  // namespace
