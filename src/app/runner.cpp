@@ -165,7 +165,10 @@ int playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& er
     d.fps = o.fps;
     d.seconds = o.seconds;
     desktop::DesktopHooks hooks;
-    hooks.finished = [&run] { return (run.bot && run.bot->finished()) || (run.script && run.script->quitRequested()); };
+    // As headless: with --seconds the run lasts that long whatever the bot does.
+    hooks.finished = [&run, &o] {
+        return (run.bot && run.bot->finished() && !o.seconds) || (run.script && run.script->quitRequested());
+    };
     desktop::runDesktop(world, *run.resources, d, hooks, err);
     return finish(run, o, out, err, "windowed");
 }
