@@ -138,8 +138,7 @@ int botVerdict(const bot::DemoBot& bot, bool sceneOnly, std::ostream& err) {
     return kBotGaveUp;
 }
 
-// The run's end, whichever way it ran: keeps what the game wrote but did not flush
-// yet, reports, and gives the exit code.
+// The run's end, whichever way it ran: keeps what the game wrote but did not flush yet.
 int finish(Run& run, const Options& o, std::ostream& out, std::ostream& err, const char* mode) {
     World& world = *run.world;
     if (run.store->dirty()) run.store->flush();
@@ -165,7 +164,6 @@ int playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& er
     d.fps = o.fps;
     d.seconds = o.seconds;
     desktop::DesktopHooks hooks;
-    // As headless: with --seconds the run lasts that long whatever the bot does.
     hooks.finished = [&run, &o] {
         return (run.bot && run.bot->finished() && !o.seconds) || (run.script && run.script->quitRequested());
     };
