@@ -235,7 +235,9 @@ void NavMeshAgent::step(float dt) {
     const Vec3 heading = walk(std::min(speedNow_ * dt, toStop));
     velocity_ = heading * speedNow_;
     if (remainingDistance() - stopAt <= kReached) halt();
+    // The walk and the turn reach the transform in one write and one read back.
     turn(dt);
+    writePosition();
 }
 
 // The speed to aim for: the full speed, or, braking, the speed from which slowing by
@@ -249,7 +251,7 @@ float NavMeshAgent::brakingSpeed(float toStop, float dt) const {
 }
 
 // Walks `length` along the corners, through as many as it reaches; returns the
-// direction of the last stretch walked.
+// direction of the last stretch walked. The transform follows when the step writes it.
 Vec3 NavMeshAgent::walk(float length) {
     Vec3 heading = normalized(velocity_);
     while (length > 0 && nextCorner_ < corners_.size()) {
@@ -264,7 +266,6 @@ Vec3 NavMeshAgent::walk(float length) {
         length = reaches ? length - gap : 0;
         if (reaches) ++nextCorner_;
     }
-    writePosition();
     return heading;
 }
 
