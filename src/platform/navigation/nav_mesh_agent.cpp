@@ -184,6 +184,7 @@ void NavMeshAgent::refreshCorners() {
 
 void NavMeshAgent::resetPath() {
     hasPath_ = false;
+    settled_ = false;
     corridorCount_ = 0;
     corners_.clear();
     toEnd_.clear();
@@ -204,6 +205,7 @@ bool NavMeshAgent::warp(Vec3 position) {
     poly_ = poly;
     meshGeneration_ = nav->meshGeneration();
     position_ = onMesh;
+    settled_ = false;
     halt();
     writePosition();
     if (hasPath_) replan();
