@@ -46,6 +46,8 @@ Options:
   --bot scene          let the bot play only the level or arena the run starts
                        in (--scene 2 plays the level in "curlvl"), then stop
   --set KEY=VALUE      override a setting of content/settings.json (repeatable)
+                       or, for this run only, a player setting such as
+                       gaze.dwell=1.5 (docs/settings.md lists them)
   --prefs-dump         print every stored key of the save store and exit
   --help               show this text
 )";

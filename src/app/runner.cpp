@@ -12,6 +12,7 @@
 #include "platform/input/input_script.hpp"
 #include "platform/input/scripted_input.hpp"
 #include "platform/services/game_services.hpp"
+#include "platform/settings/player_settings.hpp"
 #include "platform/store/pref_store.hpp"
 #include "services/gpgs_ids.hpp"
 
@@ -57,6 +58,30 @@ std::optional<Quat> headPoseToward(World& world, std::string_view path) {
     return parent ? glm::inverse(parent->rotation()) * worldRotation : worldRotation;
 }
 
+// --set keys of the player's own settings go to them; the rest to the content's.
+std::vector<SettingOverride> contentOverrides(const Options& o) {
+    std::vector<SettingOverride> out;
+    for (const auto& kv : o.settings)
+        if (!PlayerSettings::ownsKey(kv.first)) out.push_back(kv);
+    return out;
+}
+
+// The player's settings from the store, then this run's --set values over them.
+void installPlayerSettings(World& world, PrefStore& store, const Options& o) {
+    auto system = std::make_unique<PlayerSettingsSystem>(world);
+    system->settings.load(store, [&world](const std::string& line) { world.log(line); });
+    for (const auto& [key, value] : o.settings) {
+        if (!PlayerSettings::ownsKey(key)) continue;
+        try {
+            system->settings.override(key, value);
+        } catch (const SettingError& e) {
+            throw UsageError(std::string("--set: ") + e.what());
+        }
+    }
+    system->settings.setStore(&store);
+    world.addSystem(std::move(system));
+}
+
 struct Run {
     ComponentRegistry registry;
     std::unique_ptr<Content> content;
@@ -73,7 +98,7 @@ void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     registerPlatformComponents(run.registry);
     registerGameComponents(run.registry);
     run.content = std::make_unique<Content>(run.registry);
-    run.content->loadDirectory(o.content, o.settings);
+    run.content->loadDirectory(o.content, contentOverrides(o));
     if (o.scene >= run.content->sceneCount())
         throw UsageError("scene " + std::to_string(o.scene) + " is not in the build (it has " +
                          std::to_string(run.content->sceneCount()) + ")");
@@ -96,6 +121,7 @@ void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
         }
     }
     run.store->setFlushHook([&world] { world.traceEvent("flush"); });
+    installPlayerSettings(world, *run.store, o);
     installLocalGameServices(world, run.store->path());
     if (auto missing = GPGSIds::load(world.settings()); !missing.empty()) {
         std::string names;

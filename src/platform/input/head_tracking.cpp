@@ -1,6 +1,8 @@
 // Head tracking: live heads sign up with the system, which turns them each frame.
 #include "platform/input/head_tracking.hpp"
 
+#include "platform/settings/player_settings.hpp"
+
 #include <algorithm>
 
 namespace dm {
@@ -26,8 +28,18 @@ void HeadTrackingSystem::untrack(HeadTracking& head) {
     std::erase_if(heads_, [&](const Ref<HeadTracking>& r) { return r == &head || !r; });
 }
 
+// Nothing feeds "Turn" unless a stick is bound to it, so by default the pose
+// passes through untouched.
+Quat HeadTrackingSystem::comfortPose(Quat pose) {
+    const PlayerSettingValues& settings = playerSettings(world_).values();
+    if (settings.levelHorizon) pose = withoutRoll(pose);
+    yaw_ += turn_.yaw(world_.input().getAxis("Turn"), world_.time().unscaledDeltaTime(), settings);
+    if (yaw_ != 0) pose = angleAxis(yaw_, vec::up) * pose;
+    return pose;
+}
+
 void HeadTrackingSystem::beginFrame() {
-    const Quat pose = world_.input().headPose();
+    const Quat pose = comfortPose(world_.input().headPose());
     for (const Ref<HeadTracking>& ref : heads_) {
         HeadTracking* head = ref.get();
         if (!head || !head->isActiveAndEnabled()) continue;

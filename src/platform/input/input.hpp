@@ -34,7 +34,9 @@ public:
     bool getButton(std::string_view name) const { return buttonState(name).held; }
     bool getButtonDown(std::string_view name) const { return buttonState(name).down; }
     bool getButtonUp(std::string_view name) const { return buttonState(name).up; }
-    float getAxis(std::string_view name) const;  // 0 when never set
+    float getAxis(std::string_view name) const;  // 0 when never set, times its scale
+    // The player's sensitivity (and, negative, inversion) for an axis; 1 by default.
+    void setAxisScale(std::string_view name, float scale);
 
     bool getKey(Key key) const { return keyState(key).held; }
     bool getKeyDown(Key key) const { return keyState(key).down; }
@@ -75,6 +77,7 @@ private:
     struct NamedAxis {
         std::string name;
         float value = 0;
+        float scale = 1;
     };
 
     const ButtonState& buttonState(std::string_view name) const;
@@ -83,6 +86,7 @@ private:
     ButtonState& keySlot(Key key);
     const ButtonState& mouseState(int button) const;
     ButtonState& mouseSlot(int button);
+    NamedAxis& axisSlot(std::string_view name);
 
     // Few names, read many times a step: a linear scan with no allocation beats hashing.
     std::vector<NamedButton> buttons_;

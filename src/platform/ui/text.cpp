@@ -2,6 +2,7 @@
 #include "platform/ui/text.hpp"
 
 #include "platform/content/fields.hpp"
+#include "platform/settings/player_settings.hpp"
 
 namespace dm {
 
@@ -9,6 +10,10 @@ void Text::describe(Fields& f) {
     Graphic::describe(f);
     f.field("text", text);
     f.field("fontSize", fontSize);
+}
+
+float Text::shownFontSize() const {
+    return static_cast<float>(fontSize) * static_cast<float>(playerSettings(world()).values().textSize) / 100.0f;
 }
 
 std::string Text::validate() const {

@@ -12,6 +12,9 @@ public:
     std::string text;
     int fontSize = 14;
 
+    // The size drawn: the authored one, grown by the player's text size setting.
+    float shownFontSize() const;
+
     void describe(Fields& f) override;
     std::string validate() const override;
 };

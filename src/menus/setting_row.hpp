@@ -1,0 +1,44 @@
+// One line of the settings panel: a player setting, its value, and the two gaze
+// buttons that step it down and up.
+#pragma once
+
+#include "platform/core/component.hpp"
+
+#include <string>
+
+namespace dm {
+
+class Text;
+struct SettingSpec;
+
+class SettingRow : public Component {
+public:
+    std::string key;     // the setting, as docs/settings.md names it
+    Ref<Text> valueText; // shows the current value
+
+    void increase();
+    void decrease();
+
+    void onEnable() override;
+    void update() override;
+    void describe(Fields& f) override;
+    std::string validate() const override;
+
+private:
+    void step(int direction);
+    void show();
+    unsigned shownRevision_ = ~0u;
+};
+
+// The panel's reset buttons.
+class SettingsPanel : public Component {
+public:
+    void ResetAll();
+    void ResetControls();
+};
+
+// The value one step from `value` in `direction` (+1 or -1): numbers move by
+// their step within their range, toggles flip, choices go round.
+float steppedValue(const SettingSpec& spec, float value, int direction);
+
+}  // namespace dm
