@@ -14,6 +14,7 @@ public:
     bool playOnAwake = true;
     bool loop = false;
     float volume = 1;  // 0..1
+    bool spatial = true;  // heard from where the object is; false for music and menu ticks
 
     // Starts the clip from the beginning; an inactive or disabled source stays silent.
     void play();

@@ -26,6 +26,12 @@ void HeadTrackingSystem::untrack(HeadTracking& head) {
     std::erase_if(heads_, [&](const Ref<HeadTracking>& r) { return r == &head || !r; });
 }
 
+HeadTracking* HeadTrackingSystem::firstHead() const {
+    for (const Ref<HeadTracking>& ref : heads_)
+        if (HeadTracking* head = ref.get(); head && head->isActiveAndEnabled()) return head;
+    return nullptr;
+}
+
 void HeadTrackingSystem::beginFrame() {
     const Quat pose = world_.input().headPose();
     for (const Ref<HeadTracking>& ref : heads_) {

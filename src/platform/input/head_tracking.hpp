@@ -23,6 +23,8 @@ public:
 
     // Sets each live head's local rotation to the input's head pose, before any tick.
     void beginFrame() override;
+    // The first live head (the ears of the sound), or null.
+    HeadTracking* firstHead() const;
 
 private:
     friend class HeadTracking;
