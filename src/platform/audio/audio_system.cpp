@@ -54,7 +54,11 @@ void AudioSystem::draw() {
             backend_->setListener(head->transform().position(), head->transform().rotation());
     std::erase_if(playing_, [&](const Ref<SoundSource>& r) {
         SoundSource* s = r.get();
-        if (!s || !backend_->playing(s->handle())) return true;
+        if (!s) return true;
+        if (!backend_->playing(s->handle())) {
+            s->playing_ = false;
+            return true;
+        }
         if (s->spatial) backend_->move(s->handle(), s->transform().position());
         return false;
     });
