@@ -35,6 +35,7 @@ void SoundSource::describe(Fields& f) {
     f.field("playOnAwake", playOnAwake);
     f.field("loop", loop);
     f.field("volume", volume);
+    f.field("spatial", spatial);
 }
 
 std::string SoundSource::validate() const {

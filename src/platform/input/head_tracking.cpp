@@ -38,6 +38,12 @@ Quat HeadTrackingSystem::comfortPose(Quat pose) {
     return pose;
 }
 
+HeadTracking* HeadTrackingSystem::firstHead() const {
+    for (const Ref<HeadTracking>& ref : heads_)
+        if (HeadTracking* head = ref.get(); head && head->isActiveAndEnabled()) return head;
+    return nullptr;
+}
+
 void HeadTrackingSystem::beginFrame() {
     const Quat pose = comfortPose(world_.input().headPose());
     for (const Ref<HeadTracking>& ref : heads_) {

@@ -27,6 +27,8 @@ public:
     void beginFrame() override;
     // Degrees the stick has turned the view so far.
     float turnedYaw() const { return yaw_; }
+    // The first live head (the ears of the sound), or null.
+    HeadTracking* firstHead() const;
 
 private:
     friend class HeadTracking;
