@@ -85,10 +85,10 @@ bool VRGazeController::slipForgiven() {
     return slip_ <= grace;
 }
 
-// Fire1, the gamepad's A and the viewer's button (a screen tap, reported as the
-// first mouse button) all confirm.
+// Fire1, the gamepad's A (which the devices give to Jump) and the viewer's button
+// (a screen tap, reported as the first mouse button) all confirm.
 bool VRGazeController::confirmPressed() const {
-    return input().getButtonDown("Fire1") || input().getMouseButtonDown(0);
+    return input().getButtonDown("Fire1") || input().getButtonDown("Jump") || input().getMouseButtonDown(0);
 }
 
 void VRGazeController::leaveTargets(RadialReticle* reticle) {

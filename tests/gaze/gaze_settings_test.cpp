@@ -84,8 +84,11 @@ TEST(GazeSettings, AGraceForgivesAShortSlipButNotALongerOne) {
         scene.lookAt(0);
         scene.step();
         // What was filled before the slip still counts: one more frame is added to it.
-        if (c.survives) EXPECT_NEAR(scene.radialImage->fillAmount(), filled + 1.0f / 128, 1e-6f);
-        else EXPECT_LT(scene.radialImage->fillAmount(), filled);
+        if (c.survives) {
+            EXPECT_NEAR(scene.radialImage->fillAmount(), filled + 1.0f / 128, 1e-6f);
+        } else {
+            EXPECT_LT(scene.radialImage->fillAmount(), filled);
+        }
         EXPECT_EQ(scene.presses, 0);
     }
 }
@@ -97,6 +100,7 @@ TEST(GazeSettings, WithConfirmAButtonPressPressesAtOnceAndTheRingDoesNot) {
     };
     const Case cases[] = {
         {"Fire1", [](Input& in) { in.pressButton("Fire1"); }},
+        {"gamepad A", [](Input& in) { in.pressButton("Jump"); }},
         {"screen tap", [](Input& in) { in.pressMouse(0); }},
     };
     for (const Case& c : cases) {

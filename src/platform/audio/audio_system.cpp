@@ -3,6 +3,7 @@
 
 #include "platform/audio/sound_source.hpp"
 #include "platform/input/head_tracking.hpp"
+#include "platform/settings/player_settings.hpp"
 
 #include <algorithm>
 #include <stdexcept>
@@ -37,7 +38,8 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
 }
 
 void AudioSystem::play(const SoundSource& source) {
-    backend_->play(Voice{source.handle(), source.clip, source.volume, source.loop, source.spatial,
+    const float volume = source.volume * playerSettings(world_).values().volumeFor(source.clip);
+    backend_->play(Voice{source.handle(), source.clip, volume, source.loop, source.spatial,
                          source.transform().position()});
     if (std::find(playing_.begin(), playing_.end(), &source) == playing_.end())
         playing_.emplace_back(const_cast<SoundSource&>(source));

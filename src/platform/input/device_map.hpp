@@ -38,6 +38,7 @@ struct DeviceSettings {
     float mouseDegreesPerPixel = 0.15f;  // head turn per pixel of relative mouse motion
     float mouseAxisPerPixel = 0.1f;      // "Mouse X" / "Mouse Y" per pixel, as the legacy controllers expect
     float stickDegreesPerSecond = 120;   // head turn at full right stick
+    float snapTurnDegrees = 0;           // above 0: the stick turns the yaw in steps of this instead
     bool invertPitch = false;            // mouse up looks down
     float pitchLimit = 85;               // degrees either way; yaw is unlimited
     float stickDeadZone = 0.2f;          // fraction of full travel that reads as zero

@@ -1,6 +1,7 @@
 // Head tracking: live heads sign up with the system, which turns them each frame.
 #include "platform/input/head_tracking.hpp"
 
+#include "platform/input/snap_turn.hpp"
 #include "platform/settings/player_settings.hpp"
 
 #include <algorithm>
@@ -28,16 +29,6 @@ void HeadTrackingSystem::untrack(HeadTracking& head) {
     std::erase_if(heads_, [&](const Ref<HeadTracking>& r) { return r == &head || !r; });
 }
 
-// Nothing feeds "Turn" unless a stick is bound to it, so by default the pose
-// passes through untouched.
-Quat HeadTrackingSystem::comfortPose(Quat pose) {
-    const PlayerSettingValues& settings = playerSettings(world_).values();
-    if (settings.levelHorizon) pose = withoutRoll(pose);
-    yaw_ += turn_.yaw(world_.input().getAxis("Turn"), world_.time().unscaledDeltaTime(), settings);
-    if (yaw_ != 0) pose = angleAxis(yaw_, vec::up) * pose;
-    return pose;
-}
-
 HeadTracking* HeadTrackingSystem::firstHead() const {
     for (const Ref<HeadTracking>& ref : heads_)
         if (HeadTracking* head = ref.get(); head && head->isActiveAndEnabled()) return head;
@@ -45,7 +36,8 @@ HeadTracking* HeadTrackingSystem::firstHead() const {
 }
 
 void HeadTrackingSystem::beginFrame() {
-    const Quat pose = comfortPose(world_.input().headPose());
+    Quat pose = world_.input().headPose();
+    if (playerSettings(world_).values().levelHorizon) pose = withoutRoll(pose);
     for (const Ref<HeadTracking>& ref : heads_) {
         HeadTracking* head = ref.get();
         if (!head || !head->isActiveAndEnabled()) continue;

@@ -4,7 +4,6 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/world.hpp"
-#include "platform/input/stick_turn.hpp"
 
 #include <vector>
 
@@ -22,11 +21,9 @@ public:
     // Picks up the heads already live in the world; later ones sign up themselves.
     explicit HeadTrackingSystem(World& world);
 
-    // Sets each live head's local rotation to the input's head pose, before any tick,
-    // turned by the "Turn" stick and levelled as the player's comfort settings ask.
+    // Sets each live head's local rotation to the input's head pose, before any tick;
+    // without its roll when the player keeps the horizon level.
     void beginFrame() override;
-    // Degrees the stick has turned the view so far.
-    float turnedYaw() const { return yaw_; }
     // The first live head (the ears of the sound), or null.
     HeadTracking* firstHead() const;
 
@@ -35,12 +32,8 @@ private:
     void track(HeadTracking& head);
     void untrack(HeadTracking& head);
 
-    Quat comfortPose(Quat pose);
-
     World& world_;
     std::vector<Ref<HeadTracking>> heads_;
-    StickTurn turn_;
-    float yaw_ = 0;
 };
 
 }  // namespace dm

@@ -60,7 +60,7 @@ void Input::ButtonState::release() {
 
 float Input::getAxis(std::string_view name) const {
     for (const auto& axis : axes_)
-        if (axis.name == name) return axis.value * axis.scale;
+        if (axis.name == name) return axis.value;
     return 0;
 }
 
@@ -74,15 +74,15 @@ void Input::beginFrame() {
 void Input::pressButton(std::string_view name) { buttonSlot(name).press(); }
 void Input::releaseButton(std::string_view name) { buttonSlot(name).release(); }
 
-Input::NamedAxis& Input::axisSlot(std::string_view name) {
-    for (auto& axis : axes_)
-        if (axis.name == name) return axis;
-    return axes_.emplace_back(NamedAxis{std::string(name)});
+void Input::setAxis(std::string_view name, float value) {
+    for (auto& axis : axes_) {
+        if (axis.name == name) {
+            axis.value = value;
+            return;
+        }
+    }
+    axes_.push_back({std::string(name), value});
 }
-
-void Input::setAxis(std::string_view name, float value) { axisSlot(name).value = value; }
-
-void Input::setAxisScale(std::string_view name, float scale) { axisSlot(name).scale = scale; }
 
 void Input::pressKey(Key key) { keySlot(key).press(); }
 void Input::releaseKey(Key key) { keySlot(key).release(); }

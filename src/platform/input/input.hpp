@@ -35,9 +35,7 @@ public:
     bool getButton(std::string_view name) const { return buttonState(name).held; }
     bool getButtonDown(std::string_view name) const { return buttonState(name).down; }
     bool getButtonUp(std::string_view name) const { return buttonState(name).up; }
-    float getAxis(std::string_view name) const;  // 0 when never set, times its scale
-    // The player's sensitivity (and, negative, inversion) for an axis; 1 by default.
-    void setAxisScale(std::string_view name, float scale);
+    float getAxis(std::string_view name) const;  // 0 when never set
 
     bool getKey(Key key) const { return keyState(key).held; }
     bool getKeyDown(Key key) const { return keyState(key).down; }
@@ -83,7 +81,6 @@ private:
     struct NamedAxis {
         std::string name;
         float value = 0;
-        float scale = 1;
     };
 
     const ButtonState& buttonState(std::string_view name) const;
@@ -92,7 +89,6 @@ private:
     ButtonState& keySlot(Key key);
     const ButtonState& mouseState(int button) const;
     ButtonState& mouseSlot(int button);
-    NamedAxis& axisSlot(std::string_view name);
 
     // Few names, read many times a step: a linear scan with no allocation beats hashing.
     std::vector<NamedButton> buttons_;

@@ -240,17 +240,25 @@ void SdlDevices::feedAxes(Input& input) const {
     input.setAxis("Mouse Y", -mouseDy_ * settings_.mouseAxisPerPixel);
 }
 
-float SdlDevices::headRate(Feeds feeds) const {
+float SdlDevices::headStick(Feeds feeds) const {
     float rate = 0;
     for (const Binding& b : settings_.bindings)
         if (b.feeds == feeds && b.control == Control::PadAxis) rate += padAxisValue(b.name) * b.scale;
-    return std::clamp(rate, -1.0f, 1.0f) * settings_.stickDegreesPerSecond;
+    return std::clamp(rate, -1.0f, 1.0f);
+}
+
+float SdlDevices::headRate(Feeds feeds) const { return headStick(feeds) * settings_.stickDegreesPerSecond; }
+
+// Smoothly at the stick rate, or a step per push when the player snaps.
+float SdlDevices::stickYaw(float dt) {
+    if (settings_.snapTurnDegrees > 0) return snap_.yaw(headStick(Feeds::HeadYaw), settings_.snapTurnDegrees);
+    return headRate(Feeds::HeadYaw) * dt;
 }
 
 // Mouse down, like positive pitch, looks down (unless the player inverts it).
 void SdlDevices::turnHead(Input& input, float dt) {
     float pitchSign = settings_.invertPitch ? -1.0f : 1.0f;
-    yaw_ += mouseDx_ * settings_.mouseDegreesPerPixel + headRate(Feeds::HeadYaw) * dt;
+    yaw_ += mouseDx_ * settings_.mouseDegreesPerPixel + stickYaw(dt);
     pitch_ += pitchSign * (mouseDy_ * settings_.mouseDegreesPerPixel + headRate(Feeds::HeadPitch) * dt);
     yaw_ = std::remainder(yaw_, 360.0f);
     pitch_ = std::clamp(pitch_, -settings_.pitchLimit, settings_.pitchLimit);

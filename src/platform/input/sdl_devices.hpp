@@ -5,6 +5,7 @@
 
 #include "platform/input/device_map.hpp"
 #include "platform/input/input.hpp"
+#include "platform/input/snap_turn.hpp"
 
 #include <filesystem>
 #include <string>
@@ -72,7 +73,9 @@ private:
     void rumble();
     float axisValue(const std::string& axis) const;
     float padAxisValue(const std::string& name) const;
+    float headStick(Feeds feeds) const;
     float headRate(Feeds feeds) const;
+    float stickYaw(float dt);
     void feedAxes(Input& input) const;
     void turnHead(Input& input, float dt);
 
@@ -85,6 +88,7 @@ private:
     float yaw_ = 0, pitch_ = 0;
     double lastPoll_ = -1;
     int lastRumbled_ = 0;
+    SnapTurn snap_;
 };
 
 }  // namespace dm

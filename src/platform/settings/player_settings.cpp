@@ -2,6 +2,7 @@
 // written to the save store.
 #include "platform/settings/player_settings.hpp"
 
+#include "platform/audio/openal_audio.hpp"
 #include "platform/store/pref_store.hpp"
 
 #include <charconv>
@@ -33,8 +34,9 @@ SettingSpec choice(std::string_view key, std::string_view label, int& (*member)(
     return s;
 }
 
-constexpr std::string_view kPadNames[] = {"A", "B", "X", "Y", "LeftShoulder", "RightShoulder",
-                                          "Back", "Start", "LeftStick", "RightStick"};
+constexpr std::string_view kPadNames[] = {"A",     "B",         "X",          "Y",           "LeftShoulder",
+                                          "RightShoulder", "Back", "Start", "LeftStick", "RightStick",
+                                          "LeftTrigger",   "RightTrigger"};
 static_assert(std::size(kPadNames) == static_cast<std::size_t>(PadButton::Count));
 
 std::vector<SettingChoice> keyChoices() {
@@ -326,13 +328,32 @@ std::string_view PlayerSettings::buttonForPad(PadButton pad) const {
     return {};
 }
 
-// Revision 0 is the defaults, which the input already has.
+float PlayerSettingValues::volumeFor(std::string_view clip) const {
+    return clip.starts_with("music") ? musicVolume : effectsVolume;
+}
+
 void PlayerSettingsSystem::beginFrame() {
     if (settings.revision() == appliedRevision_) return;
     appliedRevision_ = settings.revision();
+    applySound();
+    for (const Applier& applier : appliers_) applier(settings.values());
+}
+
+void PlayerSettingsSystem::addApplier(Applier applier) {
+    applier(settings.values());
+    appliers_.push_back(std::move(applier));
+}
+
+// The master volume and HRTF belong to the output device; headless runs have none.
+void PlayerSettingsSystem::applySound() const {
+    auto* audio = world_.system<AudioSystem>();
+    auto* output = audio ? dynamic_cast<OpenAlAudio*>(&audio->backend()) : nullptr;
+    if (!output) return;
     const PlayerSettingValues& v = settings.values();
-    world_.input().setAxisScale("Mouse X", v.mouseSensitivity);
-    world_.input().setAxisScale("Mouse Y", v.invertPitch ? -v.mouseSensitivity : v.mouseSensitivity);
+    if (output->settings().masterVolume == v.masterVolume && output->settings().hrtf == v.hrtf) return;
+    output->settings().masterVolume = v.masterVolume;
+    output->settings().hrtf = v.hrtf;
+    output->apply();
 }
 
 const PlayerSettings& playerSettings(const World& world) {

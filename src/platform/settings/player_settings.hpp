@@ -19,6 +19,16 @@ namespace dm {
 
 class PrefStore;
 
+// The named buttons the player can move to other keys and gamepad buttons, in the
+// order of PlayerSettingValues::buttonKey.
+inline constexpr std::array<std::string_view, 3> boundButtons() { return {"Fire1", "Fire2", "Jump"}; }
+// Gamepad buttons by their usual face and shoulder names.
+// Numbers are kept in the store: new ones go at the end.
+enum class PadButton {
+    A, B, X, Y, LeftShoulder, RightShoulder, Back, Start, LeftStick, RightStick, LeftTrigger, RightTrigger, Count
+};
+std::string_view padButtonName(PadButton button);
+
 // The values themselves; a default-made one is the game as it plays out of the box.
 struct PlayerSettingValues {
     // Gaze
@@ -35,7 +45,7 @@ struct PlayerSettingValues {
     float monoFov = 60;  // degrees, vertical, mono view only
     // Comfort
     int turnMode = 0;  // 0 smooth, 1 snap
-    float turnSpeed = 90;  // degrees a second at full stick, smooth turning
+    float turnSpeed = 120;  // degrees a second at full stick, smooth turning
     int snapStep = 30;  // degrees per snap
     float vignette = 0;  // 0 off .. 1 strongest
     bool levelHorizon = false;
@@ -58,15 +68,13 @@ struct PlayerSettingValues {
     // each named button, -1 for none; see boundButtons().
     std::array<int, 3> buttonKey{static_cast<int>(Key::LeftControl), static_cast<int>(Key::Tab),
                                  static_cast<int>(Key::Space)};
-    std::array<int, 3> buttonPad{0, 1, 3};
+    std::array<int, 3> buttonPad{static_cast<int>(PadButton::RightTrigger), static_cast<int>(PadButton::Y),
+                                 static_cast<int>(PadButton::A)};
+
+    // The volume the player gives sounds of this clip: music clips are "music_...".
+    float volumeFor(std::string_view clip) const;
 };
 
-// The named buttons the player can move to other keys and gamepad buttons, in the
-// order of PlayerSettingValues::buttonKey.
-inline constexpr std::array<std::string_view, 3> boundButtons() { return {"Fire1", "Fire2", "Jump"}; }
-// Gamepad buttons by their usual face and shoulder names.
-enum class PadButton { A, B, X, Y, LeftShoulder, RightShoulder, Back, Start, LeftStick, RightStick, Count };
-std::string_view padButtonName(PadButton button);
 
 enum class SettingKind { number, toggle, choice };
 
@@ -158,14 +166,23 @@ private:
 // that apply them.
 class PlayerSettingsSystem : public WorldSystem {
 public:
+    using Applier = std::function<void(const PlayerSettingValues&)>;
+
     explicit PlayerSettingsSystem(World& world) : world_(world) {}
-    // Hands the look settings to the input's axes whenever they change.
+    // Whenever the settings change, hands them to the sound output and to the
+    // appliers (the desktop's devices and view), before anything reads them.
     void beginFrame() override;
+    // Called at once with the present values, then after every change.
+    void addApplier(Applier applier);
 
     PlayerSettings settings;
 
 private:
+    void applySound() const;
+
     World& world_;
+    std::vector<Applier> appliers_;
+    // Revision 0 is the defaults, which every part of the engine starts with.
     unsigned appliedRevision_ = 0;
 };
 

@@ -201,7 +201,8 @@ TEST(PlayerSettings, RemappingMovesANameToANewKeyAndFreesTheOld) {
     EXPECT_EQ(s.buttonForKey(Key::LeftControl), "");
     s.remapPad("Fire2", PadButton::A);
     EXPECT_EQ(s.buttonForPad(PadButton::A), "Fire2");
-    EXPECT_EQ(s.get("controls.pad.Fire1"), -1);
+    EXPECT_EQ(s.get("controls.pad.Jump"), -1);
+    EXPECT_EQ(s.buttonForPad(PadButton::Y), "");
     EXPECT_FALSE(store.dirty());
     EXPECT_EQ(store.getInt("settings.controls.key.Fire1"), static_cast<int>(Key::J));
     EXPECT_THROW(s.remapKey("Crouch", Key::C), SettingError);
@@ -209,7 +210,8 @@ TEST(PlayerSettings, RemappingMovesANameToANewKeyAndFreesTheOld) {
     s.reset("controls.");
     EXPECT_EQ(s.buttonForKey(Key::Space), "Jump");
     EXPECT_EQ(s.buttonForKey(Key::LeftControl), "Fire1");
-    EXPECT_EQ(s.buttonForPad(PadButton::A), "Fire1");
+    EXPECT_EQ(s.buttonForPad(PadButton::A), "Jump");
+    EXPECT_EQ(s.buttonForPad(PadButton::RightTrigger), "Fire1");
     EXPECT_TRUE(store.entries().empty());
 }
 
