@@ -10,6 +10,7 @@ void Text::describe(Fields& f) {
     Graphic::describe(f);
     f.field("text", text);
     f.field("fontSize", fontSize);
+    f.field("alignment", alignment);
 }
 
 float Text::shownFontSize() const {
@@ -18,6 +19,8 @@ float Text::shownFontSize() const {
 
 std::string Text::validate() const {
     if (fontSize <= 0) return "fontSize must be positive";
+    if (alignment != "left" && alignment != "center" && alignment != "right")
+        return "alignment must be \"left\", \"center\" or \"right\"";
     return Graphic::validate();
 }
 
