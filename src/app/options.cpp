@@ -97,6 +97,7 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.settings.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
         } else if (a == "--view") {
             o.view = value();
+            o.viewGiven = true;
             if (o.view != "stereo" && o.view != "mono")
                 throw UsageError("'--view' knows 'stereo' and 'mono', not '" + o.view + "'");
         } else if (a == "--size") {

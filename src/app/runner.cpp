@@ -16,12 +16,16 @@
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/render/mesh_data.hpp"
+#include "platform/render/player_view.hpp"
+#include "platform/render/render_system.hpp"
 #include "platform/render/render_resources.hpp"
 #include "platform/services/game_services.hpp"
 #include "platform/settings/player_settings.hpp"
 #include "platform/store/pref_store.hpp"
 #include "services/gpgs_ids.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -160,6 +164,31 @@ void finish(Run& run, std::ostream& out, std::ostream& err, const char* mode) {
         << world.activeScene() << "; save: " << run.store->path().string() << '\n';
 }
 
+// The player's view settings over the window's view, again whenever they change,
+// and the comfort vignette while the character moves.
+void applyPlayerView(World& world, desktop::DesktopHooks& hooks, bool viewGiven) {
+    auto* settings = world.system<PlayerSettingsSystem>();
+    if (!settings) return;
+    auto vignette = std::make_shared<ComfortVignette>();
+    hooks.onRenderReady = [settings, viewGiven, vignette](RenderSystem& render) {
+        settings->addApplier([&render, base = render.config(), viewGiven, vignette](const PlayerSettings& s) {
+            ViewConfig view = playerView(base, s, viewGiven);
+            view.vignette = vignette->value();
+            render.setConfig(view);
+        });
+    };
+    hooks.beforeFrame = [&world, settings, vignette](double dt) {
+        auto* render = world.system<RenderSystem>();
+        const float strength = settings->settings.values().vignette;
+        if (!render || (strength == 0 && vignette->value() == 0)) return;
+        const Input& in = world.input();
+        const float moving = std::max(std::abs(in.getAxis("Horizontal")), std::abs(in.getAxis("Vertical")));
+        ViewConfig view = render->config();
+        view.vignette = vignette->update(strength, moving, static_cast<float>(dt));
+        render->setConfig(view);
+    };
+}
+
 void playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     World& world = *run.world;
     world.loadSceneNow(o.scene);
@@ -173,6 +202,7 @@ void playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& e
     d.fps = o.fps;
     d.seconds = o.seconds;
     desktop::DesktopHooks hooks;
+    applyPlayerView(world, hooks, o.viewGiven);
     hooks.finished = [&run] { return (run.bot && run.bot->finished()) || (run.script && run.script->quitRequested()); };
     desktop::runDesktop(world, *run.resources, d, hooks, err);
     finish(run, out, err, "windowed");

@@ -189,7 +189,7 @@ void DrawListBuilder::addText(const Text& t, const Mat4& rect, Color color, std:
     const Vec3 scale = t.transform().lossyScale();
     const float rectW = t.width * std::fabs(scale.x), rectH = t.height * std::fabs(scale.y);
     if (rectW <= 0 || rectH <= 0) return;
-    const float em = static_cast<float>(t.fontSize) * kWorldUnitsPerPoint * std::fabs(scale.y);
+    const float em = t.shownFontSize() * kWorldUnitsPerPoint * std::fabs(scale.y);
     const float lineH = font_->lineHeight() * em;
     std::u32string text = decodeUtf8(t.text);
     auto width = [&](std::size_t from, std::size_t to) {

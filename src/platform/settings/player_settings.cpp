@@ -336,11 +336,11 @@ void PlayerSettingsSystem::beginFrame() {
     if (settings.revision() == appliedRevision_) return;
     appliedRevision_ = settings.revision();
     applySound();
-    for (const Applier& applier : appliers_) applier(settings.values());
+    for (const Applier& applier : appliers_) applier(settings);
 }
 
 void PlayerSettingsSystem::addApplier(Applier applier) {
-    applier(settings.values());
+    applier(settings);
     appliers_.push_back(std::move(applier));
 }
 

@@ -39,8 +39,8 @@ struct PlayerSettingValues {
     // View
     float ipd = 64;  // millimetres between the eyes
     bool lensDistortion = true;
-    float distortionK1 = 0.22f;
-    float distortionK2 = 0.24f;
+    float distortionK1 = 0.34f;
+    float distortionK2 = 0.55f;
     int viewMode = 0;  // 0 stereo, 1 mono
     float monoFov = 60;  // degrees, vertical, mono view only
     // Comfort
@@ -166,7 +166,7 @@ private:
 // that apply them.
 class PlayerSettingsSystem : public WorldSystem {
 public:
-    using Applier = std::function<void(const PlayerSettingValues&)>;
+    using Applier = std::function<void(const PlayerSettings&)>;
 
     explicit PlayerSettingsSystem(World& world) : world_(world) {}
     // Whenever the settings change, hands them to the sound output and to the

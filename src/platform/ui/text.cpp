@@ -14,7 +14,9 @@ void Text::describe(Fields& f) {
 }
 
 float Text::shownFontSize() const {
-    return static_cast<float>(fontSize) * static_cast<float>(playerSettings(world()).values().textSize) / 100.0f;
+    const int percent = playerSettings(world()).values().textSize;
+    if (percent == 100) return static_cast<float>(fontSize);
+    return static_cast<float>(fontSize) * static_cast<float>(percent) / 100.0f;
 }
 
 std::string Text::validate() const {

@@ -62,6 +62,12 @@ TEST(PlayerSettings, EveryListedSettingHasARowHere) {
     }
 }
 
+TEST(PlayerSettings, TheDocsListEverySetting) {
+    const std::string docs = test::readAll(std::string(DUSKMERE_SOURCE_DIR) + "/docs/settings.md");
+    for (const SettingSpec& spec : PlayerSettings::specs())
+        EXPECT_NE(docs.find("`" + std::string(spec.key) + "`"), std::string::npos) << spec.key;
+}
+
 TEST(PlayerSettings, RangesAreCheckedAndARefusedValueChangesNothing) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.key);

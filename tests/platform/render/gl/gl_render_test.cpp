@@ -4,6 +4,7 @@
 #include "app/desktop/desktop_window.hpp"
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
+#include "platform/settings/player_settings.hpp"
 #include "support/render_scene.hpp"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,45 @@ TEST_F(GlRenderTest, TextDrawsPixelsInsideItsRectangleOnly) {
         }
     EXPECT_GT(inside, 200);
     EXPECT_EQ(outside, 0);
+}
+
+// The player's comfort vignette darkens the edge of the view and leaves the middle.
+TEST_F(GlRenderTest, TheComfortVignetteDarkensTheEdgeByItsStrength) {
+    scene.load(test::renderScene(R"({"name": "Wall", "position": [0, 0, 1], "scale": [6, 6, 1],
+        "components": [{"type": "MeshRenderer", "mesh": "quad", "sharedMaterial": "white"}]})"),
+               {{"white", R"({"type": "Material", "color": [1, 1, 1, 1], "unlit": true})"}});
+    int lastEdge = 256;
+    for (float strength : {0.0f, 0.5f, 1.0f}) {
+        ViewConfig c = view(ViewMode::Mono);
+        c.vignette = strength;
+        Pixels p = draw(c, "vignette");
+        EXPECT_GT(p.at(kW / 2, kH / 2)[0], 250) << strength;
+        const int edge = p.at(2, 2)[0];
+        if (strength == 0) {
+            EXPECT_GT(edge, 250);
+        }
+        EXPECT_LT(edge, lastEdge) << strength;
+        lastEdge = edge;
+    }
+    EXPECT_LT(lastEdge, 30);
+}
+
+// Larger text draws more of the same words, within the same rectangle.
+TEST_F(GlRenderTest, ThePlayersTextSizeDrawsTextLarger) {
+    std::vector<int> lit;
+    for (const char* size : {"normal", "larger"}) {
+        scene.load(test::renderScene(canvas(R"({"name": "Label", "components": [{"type": "Text", "width": 6,
+            "height": 3, "fontSize": 40, "color": [1, 1, 1, 1], "text": "Menu"}]})")));
+        auto& settings = scene.world->addSystem(std::make_unique<PlayerSettingsSystem>(*scene.world)).settings;
+        settings.override("access.textSize", size);
+        Pixels p = draw(view(ViewMode::Mono), size);
+        int n = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) n += p.at(x, y)[0] > 96;
+        lit.push_back(n);
+    }
+    ASSERT_GT(lit[0], 20);
+    EXPECT_NEAR(static_cast<double>(lit[1]) / lit[0], 2.25, 0.5) << "one and a half times as tall and wide";
 }
 
 }  // namespace
