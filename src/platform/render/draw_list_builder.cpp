@@ -9,6 +9,7 @@
 #include "platform/render/render_resources.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/scene_lighting.hpp"
+#include "platform/settings/player_settings.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/selectable.hpp"
@@ -36,12 +37,22 @@ Mat4 modelMatrix(const Transform& t) {
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// The player's colour-blind safe shots: vermillion against sky blue (Okabe and
+// Ito's palette), told apart by every common kind of colour blindness.
+constexpr Color kSafeEnemyShot{0.835f, 0.369f, 0.0f, 1};
+constexpr Color kSafePlayerShot{0.337f, 0.706f, 0.914f, 1};
+
+Color recoloured(Color own, Color safe) { return {safe.r, safe.g, safe.b, own.a}; }
+
 }  // namespace
 
 struct DrawListBuilder::Walk {
     const World& world;
     DrawList& out;
     std::uint32_t shadowMask = 0;
+    // With the safe shot palette: the shots' layers, else -1.
+    int enemyShotLayer = -1;
+    int playerShotLayer = -1;
     int canvasOrder = 0;
     bool inCanvas = false;
     bool lightFound = false;
@@ -61,9 +72,13 @@ void DrawListBuilder::build(const World& world, const ViewConfig& config, DrawLi
     const Camera* cam = Camera::main(world);
     if (!cam) return;
     out.eyes = eyeViews(*cam, config);
-    Walk w{world, out, 0, 0, false, false, {}};
+    Walk w{world, out, 0, -1, -1, 0, false, false, {}};
     for (std::string_view name : kShadowLayers)
         if (int layer = world.settings().layerIndex(name); layer >= 0) w.shadowMask |= 1u << layer;
+    if (playerSettings(world).values().shotPalette == 1) {
+        w.enemyShotLayer = world.settings().layerIndex("EnemyProjectile");
+        w.playerShotLayer = world.settings().layerIndex("PlayerProjectile");
+    }
     for (const auto& root : world.roots()) visit(*root, w);
     // Panels stack by sorting order; within one, the scene order puts children over parents.
     std::stable_sort(w.canvasQuads.begin(), w.canvasQuads.end(),
@@ -146,6 +161,13 @@ void DrawListBuilder::addMesh(const Renderer& r, Walk& w) {
     inst.model = model;
     inst.color = m.color;
     inst.emission = m.emissionColor;
+    const int layer = r.object().layer();
+    if (layer == w.enemyShotLayer || layer == w.playerShotLayer) {
+        const Color safe = layer == w.enemyShotLayer ? kSafeEnemyShot : kSafePlayerShot;
+        const float glow = std::max({m.emissionColor.r, m.emissionColor.g, m.emissionColor.b});
+        inst.color = recoloured(m.color, safe);
+        inst.emission = {safe.r * glow, safe.g * glow, safe.b * glow, m.emissionColor.a};
+    }
     inst.uvOffsetScale = {m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x, m.mainTextureScale.y};
     inst.depth = glm::length(centre - w.out.eyes.front().position);
     it->second.instances.push_back(inst);
