@@ -123,10 +123,10 @@ TEST_F(LoopbackTest, TheListenerTurnsWithTheHead) {
 }
 
 TEST_F(LoopbackTest, AFinishedOneShotFreesItsVoiceAndALoopKeepsIt) {
-    SoundSource& shot = source("impact", {0, 0, 2});
+    SoundSource& shot = source("gaze_tick", {0, 0, 2});
     SoundSource& hum = source("platform_hum", {0, 0, 2}, true);
     EXPECT_EQ(out->voicesInUse(), 2);
-    for (int i = 0; i < 5; ++i) listen();  // 0.25 s; the impact is 0.08 s long
+    for (int i = 0; i < 5; ++i) listen();  // 0.25 s; the tick is 0.04 s long
     EXPECT_EQ(out->voicesInUse(), 1);
     EXPECT_FALSE(shot.isPlaying());
     EXPECT_TRUE(hum.isPlaying());
