@@ -147,6 +147,10 @@ TEST_F(DesktopTest, QuitFromThePanelWritesProgressAndEndsTheGame) {
 TEST_F(DesktopTest, RecenterTurnsTheViewAheadWithoutAPause) {
     S::mouseMotion(40, 10);
     frame();
+    // Read at the start of the frame, the motion has turned the head camera by its end.
+    SceneObject* head = w.find("Viewer/Head");
+    ASSERT_NE(head, nullptr);
+    EXPECT_LT(angle(head->transform().localRotation(), euler(10, 40, 0)), 0.01f);
     tap(SDL_SCANCODE_R);
     EXPECT_FALSE(controls.paused());
     EXPECT_EQ(devices.yaw(), 0);
