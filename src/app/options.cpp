@@ -47,6 +47,13 @@ Options:
                        in (--scene 2 plays the level in "curlvl"), then stop
   --set KEY=VALUE      override a setting of content/settings.json (repeatable)
   --prefs-dump         print every stored key of the save store and exit
+  --view stereo|mono   the window's view: side by side for a phone viewer
+                       (default), or one flat view
+  --size WxH           the window's size in pixels (default 1280x720)
+  --fullscreen         fill the screen
+  --screenshot PATH    write the window as a PNG at the second --at gives, then
+                       end (needs a display; frames step at the --fps rate)
+  --at S               the simulated second of the screenshot (default 0)
   --help               show this text
 )";
 }
@@ -86,8 +93,26 @@ Options parseOptions(const std::vector<std::string>& args) {
             std::size_t eq = kv.find('=');
             if (eq == std::string::npos || eq == 0) throw UsageError("'--set' takes KEY=VALUE, not '" + kv + "'");
             o.settings.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+        } else if (a == "--view") {
+            o.view = value();
+            if (o.view != "stereo" && o.view != "mono")
+                throw UsageError("'--view' knows 'stereo' and 'mono', not '" + o.view + "'");
+        } else if (a == "--size") {
+            const std::string& s = value();
+            std::size_t x = s.find('x');
+            if (x == std::string::npos) throw UsageError("'--size' takes WIDTHxHEIGHT, not '" + s + "'");
+            o.width = number<int>(a, s.substr(0, x));
+            o.height = number<int>(a, s.substr(x + 1));
+            if (o.width < 16 || o.height < 16 || o.width > 16384 || o.height > 16384)
+                throw UsageError("'--size' takes sides from 16 to 16384 pixels, not '" + s + "'");
+        } else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--screenshot") o.screenshot = value();
+        else if (a == "--at") {
+            o.at = number<double>(a, value());
+            if (o.at < 0) throw UsageError("'--at' cannot be negative");
         } else throw UsageError("unknown argument '" + a + "'");
     }
+    if (o.screenshot && o.headless) throw UsageError("'--screenshot' draws the window; it cannot go with '--headless'");
     if (o.bot && o.input) throw UsageError("'--bot' and '--input' both drive the player; give one of them");
     return o;
 }

@@ -25,6 +25,14 @@ struct Options {
     // The built-in player that drives the run instead of an input script: "demo".
     std::optional<std::string> bot;
     std::vector<std::pair<std::string, std::string>> settings;
+    // The window: stereo (side by side for a viewer) or mono (one flat view).
+    std::string view = "stereo";
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    // Write the window to a PNG at simulated second `at`, then end.
+    std::optional<std::string> screenshot;
+    double at = 0;
 };
 
 // A bad argument; the message says which and why.

@@ -4,6 +4,8 @@
 
 #include "app/bot/bot_summary.hpp"
 #include "app/bot/demo_bot.hpp"
+#include "app/desktop/desktop_loop.hpp"
+#include "app/desktop/desktop_window.hpp"
 #include "game/game_registry.hpp"
 #include "platform/content/content.hpp"
 #include "platform/core/scene_object.hpp"
@@ -11,6 +13,10 @@
 #include "platform/input/head_tracking.hpp"
 #include "platform/input/input_script.hpp"
 #include "platform/input/scripted_input.hpp"
+#include "platform/render/font_atlas.hpp"
+#include "platform/render/gl/gl_renderer.hpp"
+#include "platform/render/mesh_data.hpp"
+#include "platform/render/render_resources.hpp"
 #include "platform/services/game_services.hpp"
 #include "platform/store/pref_store.hpp"
 #include "services/gpgs_ids.hpp"
@@ -59,6 +65,7 @@ std::optional<Quat> headPoseToward(World& world, std::string_view path) {
 
 struct Run {
     ComponentRegistry registry;
+    std::unique_ptr<RenderResources> resources;
     std::unique_ptr<Content> content;
     std::unique_ptr<PrefStore> store;
     std::unique_ptr<World> world;
@@ -67,12 +74,15 @@ struct Run {
     std::ofstream traceFile;
 };
 
-void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
+void prepare(Run& run, const Options& o, bool headless, std::ostream& out, std::ostream& err) {
     std::optional<InputScript> script;
     if (o.input) script = parseInputScript(readText(*o.input, "input script"), *o.input);
     registerPlatformComponents(run.registry);
     registerGameComponents(run.registry);
     run.content = std::make_unique<Content>(run.registry);
+    // Every mode checks the meshes and textures content names, so a bad name fails alike.
+    run.resources = std::make_unique<RenderResources>(o.content);
+    run.content->setResourceCheck(run.resources.get());
     run.content->loadDirectory(o.content, o.settings);
     if (o.scene >= run.content->sceneCount())
         throw UsageError("scene " + std::to_string(o.scene) + " is not in the build (it has " +
@@ -81,7 +91,7 @@ void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
 
     run.world = std::make_unique<World>(run.content->settings());
     World& world = *run.world;
-    installPlatformSystems(world, /*headless=*/true);
+    installPlatformSystems(world, headless);
     world.setPrefs(run.store.get());
     world.random().seed(o.seed);
     world.setSceneSource(run.content.get());
@@ -114,6 +124,34 @@ void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     }
 }
 
+// The run's end, whichever way it ran: keeps what the game wrote but did not flush yet.
+void finish(Run& run, std::ostream& out, std::ostream& err, const char* mode) {
+    World& world = *run.world;
+    if (run.store->dirty()) run.store->flush();
+    if (run.bot) out << bot::summaryText(world, *run.store, run.bot->record());
+    const Time& t = world.time();
+    err << "duskmere: " << mode << " run ended after " << t.realTime() << " s (" << t.frameCount() << " frames) in scene "
+        << world.activeScene() << "; save: " << run.store->path().string() << '\n';
+}
+
+void playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
+    World& world = *run.world;
+    world.loadSceneNow(o.scene);
+    desktop::DesktopOptions d;
+    d.view = o.view == "mono" ? ViewMode::Mono : ViewMode::Stereo;
+    d.width = o.width;
+    d.height = o.height;
+    d.fullscreen = o.fullscreen;
+    d.screenshot = o.screenshot;
+    d.at = o.at;
+    d.fps = o.fps;
+    d.seconds = o.seconds;
+    desktop::DesktopHooks hooks;
+    hooks.finished = [&run] { return (run.bot && run.bot->finished()) || (run.script && run.script->quitRequested()); };
+    desktop::runDesktop(world, *run.resources, d, hooks, err);
+    finish(run, out, err, "windowed");
+}
+
 void play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     World& world = *run.world;
     world.loadSceneNow(o.scene);
@@ -127,12 +165,7 @@ void play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
         if (world.quitRequested() || (run.script && run.script->quitRequested())) break;
         if (run.bot && run.bot->finished()) break;
     }
-    // A clean end keeps what the game wrote but did not flush yet.
-    if (run.store->dirty()) run.store->flush();
-    if (run.bot) out << bot::summaryText(world, *run.store, run.bot->record());
-    const Time& t = world.time();
-    err << "duskmere: headless run ended after " << t.realTime() << " s (" << t.frameCount() << " frames) in scene "
-        << world.activeScene() << "; save: " << run.store->path().string() << '\n';
+    finish(run, out, err, "headless");
 }
 
 bool hasDisplay() {
@@ -150,11 +183,14 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
     }
     try {
         if (o.prefsDump) return dumpStore(o, out);
-        if (!o.headless && hasDisplay())
-            err << "duskmere: the desktop window is not available in this build; running headless\n";
+        const bool windowed = !o.headless && hasDisplay();
+        if (o.screenshot && !windowed) throw UsageError("'--screenshot' needs a display (try xvfb-run)");
         Run run;
-        prepare(run, o, out, err);
-        play(run, o, out, err);
+        prepare(run, o, !windowed, out, err);
+        if (windowed)
+            playWindowed(run, o, out, err);
+        else
+            play(run, o, out, err);
         return 0;
     } catch (const UsageError& e) {
         err << "duskmere: " << e.what() << "\nTry 'duskmere --help'.\n";
@@ -165,6 +201,12 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
     } catch (const ContentError& e) {
         err << "duskmere: bad content: " << e.what() << '\n';
         return 3;
+    } catch (const MeshError& e) {
+        err << "duskmere: bad content: " << e.what() << '\n';
+        return 3;
+    } catch (const desktop::WindowError& e) {
+        err << "duskmere: " << e.what() << "\nRun with --headless to play without a window.\n";
+        return 1;
     } catch (const StoreError& e) {
         err << "duskmere: " << e.what() << "\nThe save store was left untouched.\n";
         return 4;

@@ -662,6 +662,7 @@ void Compiler::checkComponent(const CompiledComponent& cc, const std::string& pa
     std::unique_ptr<Component> check = cc.type->create();
     applyComponent(cc, *check, nullptr);
     std::string problem = check->validate();
+    if (problem.empty() && content_.resourceCheck_) problem = content_.resourceCheck_->component(*check);
     if (!problem.empty()) fail(path, cc.type->name, problem);
 }
 
@@ -772,6 +773,9 @@ void Compiler::compileAssets() {
             Value v = compileValue(nullptr, it.value(), found->type, *found, name, it.key());
             applyValue(v, found->type, *found, found->target, nullptr);
         }
+        if (content_.resourceCheck_)
+            if (std::string problem = content_.resourceCheck_->asset(*asset.object); !problem.empty())
+                fail(name, spec["type"].get<std::string>(), problem);
     }
 }
 
@@ -865,6 +869,19 @@ void readNavigation(const json& j, NavigationSettings& n, const std::string& fil
     }
 }
 
+void readStereo(const json& v, StereoSettings& st, const std::string& file) {
+    if (!v.is_object()) settingsFail(file, "stereo", "expected an object of stereo view settings");
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        std::string key = "stereo." + it.key();
+        if (it.key() == "ipd") st.ipd = static_cast<float>(readNumber(it.value(), file, key, 0, 0.5));
+        else if (it.key() == "k1") st.k1 = static_cast<float>(readNumber(it.value(), file, key, -2, 2));
+        else if (it.key() == "k2") st.k2 = static_cast<float>(readNumber(it.value(), file, key, -2, 2));
+        else if (it.key() == "monoFieldOfView")
+            st.monoFieldOfView = static_cast<float>(readNumber(it.value(), file, key, 10, 170));
+        else settingsFail(file, key, "unknown setting");
+    }
+}
+
 }  // namespace
 
 Settings parseSettings(std::string_view text, const std::string& file, const std::vector<SettingOverride>& overrides) {
@@ -896,6 +913,7 @@ Settings parseSettings(std::string_view text, const std::string& file, const std
             s.eyeTextureWidth = static_cast<int>(readNumber(v["width"], file, key + ".width", 1, 16384));
             s.eyeTextureHeight = static_cast<int>(readNumber(v["height"], file, key + ".height", 1, 16384));
         } else if (key == "navigation") readNavigation(v, s.navigation, file);
+        else if (key == "stereo") readStereo(v, s.stereo, file);
         else if (key == "services") readStringMap(v, s.services, file, key);
         else if (key == "addresses") readStringMap(v, s.addresses, file, key);
         else if (key == "signIn") s.signInSucceeds = readSignIn(v, file, key);

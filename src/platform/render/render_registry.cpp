@@ -3,8 +3,10 @@
 
 #include "platform/content/registry.hpp"
 #include "platform/render/animator.hpp"
+#include "platform/render/billboard_renderer.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/render/scene_lighting.hpp"
 
 namespace dm {
 
@@ -12,6 +14,8 @@ void registerRenderComponents(ComponentRegistry& registry) {
     registry.add<Animator>("Animator");
     registry.add<Renderer>("MeshRenderer");
     registry.addAsset<Material>("Material");
+    registry.add<SceneLighting>("SceneLighting");
+    registry.add<BillboardRenderer>("BillboardRenderer");
 }
 
 }  // namespace dm

@@ -1,0 +1,45 @@
+// Turns the scene into a frame's draw list: the eye views of the main camera, the
+// visible mesh renderers grouped by mesh and material kind, the canvases in their
+// order, the reticle over everything, and the billboard batches.
+#pragma once
+
+#include "platform/render/draw_list.hpp"
+#include "platform/render/eye_views.hpp"
+
+#include <map>
+#include <string>
+
+namespace dm {
+
+class World;
+class SceneObject;
+class RenderResources;
+class FontAtlas;
+class Renderer;
+class Graphic;
+class Text;
+
+class DrawListBuilder {
+public:
+    // Without a font, texts draw nothing.
+    DrawListBuilder(RenderResources& resources, const FontAtlas* font);
+
+    // Fills `out` (cleared first). Without a main camera there is nothing to see.
+    void build(const World& world, const ViewConfig& config, DrawList& out);
+
+private:
+    struct Walk;
+    void visit(const SceneObject& o, Walk& w);
+    void addMesh(const Renderer& r, Walk& w);
+    void addGraphic(const Graphic& g, Walk& w, std::vector<UiQuad>& into);
+    void addText(const Text& t, const Mat4& rect, Color color, std::vector<UiQuad>& into) const;
+    void collectBatches(DrawList& out);
+
+    RenderResources& resources_;
+    const FontAtlas* font_;
+    // Batches persist between frames so their instance storage is reused.
+    std::map<std::string, MeshBatch, std::less<>> batches_;
+    std::string key_;
+};
+
+}  // namespace dm

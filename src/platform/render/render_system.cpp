@@ -1,0 +1,16 @@
+// The frame's drawing step.
+#include "platform/render/render_system.hpp"
+
+namespace dm {
+
+RenderSystem::RenderSystem(World& world, RenderBackend& backend, RenderResources& resources, const FontAtlas* font,
+                           ViewConfig config)
+    : world_(world), backend_(backend), builder_(resources, font), config_(config) {}
+
+void RenderSystem::draw() {
+    if (!drawing_) return;
+    builder_.build(world_, config_, list_);
+    backend_.submit(list_, config_);
+}
+
+}  // namespace dm
