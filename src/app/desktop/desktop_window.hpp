@@ -21,6 +21,9 @@ struct WindowOptions {
     bool fullscreen = false;
     // Shown or not: a screenshot run never needs to show itself, but still draws.
     bool visible = true;
+    // An OpenGL ES 3.0 context instead of desktop 3.3 core: what a browser or a
+    // phone offers, so the renderer can be checked against it on the desktop.
+    bool gles = false;
 };
 
 class DesktopWindow {
