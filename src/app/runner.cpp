@@ -5,6 +5,7 @@
 #include "app/bot/bot_summary.hpp"
 #include "app/bot/demo_bot.hpp"
 #include "app/desktop/desktop_loop.hpp"
+#include "app/desktop/desktop_player.hpp"
 #include "app/desktop/desktop_window.hpp"
 #include "game/game_registry.hpp"
 #include "platform/content/content.hpp"
@@ -136,6 +137,9 @@ void finish(Run& run, std::ostream& out, std::ostream& err, const char* mode) {
 
 void playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     World& world = *run.world;
+    // A screenshot run takes no devices and no sound, so its picture is repeatable.
+    std::unique_ptr<DesktopPlayer> player;
+    if (!o.screenshot) player = std::make_unique<DesktopPlayer>(world, *run.store, o.content, !run.script && !run.bot, err);
     world.loadSceneNow(o.scene);
     desktop::DesktopOptions d;
     d.view = o.view == "mono" ? ViewMode::Mono : ViewMode::Stereo;
@@ -148,6 +152,7 @@ void playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& e
     d.seconds = o.seconds;
     desktop::DesktopHooks hooks;
     hooks.finished = [&run] { return (run.bot && run.bot->finished()) || (run.script && run.script->quitRequested()); };
+    if (player) player->attach(hooks);
     desktop::runDesktop(world, *run.resources, d, hooks, err);
     finish(run, out, err, "windowed");
 }

@@ -158,10 +158,11 @@ void DesktopControls::screenshot() {
     std::filesystem::path folder = picturesDirectory();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    std::filesystem::path path = screenshotPath(folder, stamp);
-    bool saved = !ec && hooks_.saveScreenshot && hooks_.saveScreenshot(path);
-    if (hooks_.say) hooks_.say(saved ? "duskmere: screenshot saved to " + path.string()
-                                     : "duskmere: could not save a screenshot to " + folder.string());
+    if (ec || !hooks_.requestScreenshot) {
+        if (hooks_.say) hooks_.say("duskmere: could not save a screenshot in " + folder.string());
+        return;
+    }
+    hooks_.requestScreenshot(screenshotPath(folder, stamp));
 }
 
 }  // namespace dm

@@ -21,8 +21,8 @@ class World;
 // What the window does for the controls.
 struct WindowHooks {
     std::function<void()> toggleFullscreen;
-    // Writes the last drawn frame as a PNG; false when it cannot.
-    std::function<bool(const std::filesystem::path&)> saveScreenshot;
+    // Writes the next drawn frame as a PNG there, and says where it went.
+    std::function<void(const std::filesystem::path&)> requestScreenshot;
     // A line for the player (the terminal).
     std::function<void(const std::string&)> say;
 };

@@ -14,8 +14,8 @@ namespace {
 
 constexpr float kBoardDistance = 2;  // metres in front of the eyes, as the menus stand
 constexpr int kOnTop = 100;          // drawn over every canvas of the scene
-const Color kButton{0.12f, 0.14f, 0.2f, 0.9f};
-const Color kGazed{0.25f, 0.45f, 0.7f, 0.95f};
+const Color kButton{0.22f, 0.26f, 0.34f, 0.92f};
+const Color kGazed{0.3f, 0.52f, 0.85f, 0.95f};
 const Color kRing{0.35f, 0.85f, 1, 0.9f};
 
 struct Row {

@@ -2,6 +2,8 @@
 // pixels read back: eyes, the interpupillary distance, the flat view, the radial
 // fill, sprite-sheet cells, linear blending and text kept inside its rectangle.
 #include "app/desktop/desktop_window.hpp"
+#include "app/desktop/pause_panel.hpp"
+#include "platform/input/head_tracking.hpp"
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "support/render_scene.hpp"
@@ -230,6 +232,40 @@ TEST_F(GlRenderTest, APlayerCastsAShadowOnTheGroundBelow) {
     auto [sx, sy] = pixelOf({0.6f, 0, 2});
     auto [lx, ly] = pixelOf({-0.6f, 0, 2});
     EXPECT_LT(p.at(sx, sy)[0] + 40, p.at(lx, ly)[0]) << "the floor under the ball is darker than beside it";
+}
+
+// The pause board stands in front of the head over the scene: four buttons with
+// their labels; the one under the gaze lights up and its ring fills.
+TEST_F(GlRenderTest, ThePausePanelShowsAheadWithTheGazedButtonLit) {
+    scene.load(test::renderScene(""));
+    scene.world->addSystem(std::make_unique<HeadTrackingSystem>(*scene.world));
+    scene.world->findByPath("Head")->addComponent<HeadTracking>();
+    PausePanel panel(*scene.world);
+    panel.open();
+    ViewConfig flat = view(ViewMode::Mono);
+    Pixels before = draw(flat, "pause_panel");
+    panel.update(1.0f);  // the gaze rests on "Recenter view", straight ahead
+    Pixels lit_ = draw(flat, "pause_panel_gazed");
+    // Rows 0.2 m apart at 2 m: 6.4 pixels apart in this view, 22 pixels wide.
+    auto band = [](const Pixels& p, double row, int& lit) {
+        int yc = static_cast<int>(std::lround(kH / 2.0 + 6.4 * row));
+        double blue = 0;
+        lit = 0;
+        for (int y = yc - 1; y <= yc + 1; ++y)
+            for (int x = kW / 2 - 10; x <= kW / 2 + 10; ++x) {
+                lit += !p.dark(x, y);
+                blue += p.at(x, y)[2];
+            }
+        return blue / 63;
+    };
+    for (double row : {-1.0, 0.0, 1.0, 2.0}) {
+        int lit = 0;
+        band(before, row, lit);
+        EXPECT_GT(lit, 50) << "button row " << row;
+    }
+    EXPECT_TRUE(before.dark(4, kH / 2)) << "the scene beside the board";
+    int lit = 0;
+    EXPECT_GT(band(lit_, 0, lit), band(before, 0, lit) + 15) << "the gazed button lights up";
 }
 
 }  // namespace
