@@ -23,8 +23,10 @@ def image(name, x, y, w, h, color, active=True, sprite=None, children=None):
     if children: o["children"] = children
     return o
 def call(target, op): return {"target": target, "call": op}
+# Every press is heard: the gaze's confirm chime rides in front of the button's own calls.
+CONFIRM = call("Viewer/Head/Confirm", "AudioSource.Play")
 def button(name, label, x, y, calls, extra=None, children=None, template="MenuButton"):
-    comps = [{"type": "Button", "onClick": calls}] + (extra or [])
+    comps = [{"type": "Button", "onClick": [CONFIRM] + calls}] + (extra or [])
     kids = [text("Label", label, 0, 0, 0.45, 0.12)] if label is not None else []
     return {"template": template, "name": name, "position": pos(x, y), "components": comps,
             "children": kids + (children or [])}
@@ -56,7 +58,7 @@ def level_buttons():
         x, y = -0.8 + 0.4 * (i % 5), 0.6 - 0.4 * (i // 5)
         path = f"{MAIN}/Levels/Level{n}"
         out.append({"template": "MenuLevelButton", "name": f"Level{n}", "position": pos(x, y),
-                    "components": [{"type": "Button", "onClick": [call(path, "LevelIndicator.PlayLevel")]},
+                    "components": [{"type": "Button", "onClick": [CONFIRM, call(path, "LevelIndicator.PlayLevel")]},
                                    {"type": "LevelIndicator", "levelno": 25 + n}]})
     return out
 
@@ -271,6 +273,7 @@ scene = {"objects": [
     {"name": UIPOP, "components": [uipop]},
     canvas,
     figure(),
+    {"name": "Music", "components": [{"type": "AudioSource", "clip": "music_menu", "loop": True, "spatial": False}]},
 ]}
 
 

@@ -166,13 +166,11 @@ def clips():
         "missile_flight": looped(normalise(mix((lowpass(noise(1.2, 8), 1200), 1), (tone(140, 1.2, "saw"), 0.2)), 0.4)),
         "hit": normalise(mix((envelope(lowpass(noise(0.2, 9), 700), 0.001, 0.05), 1),
                              (envelope(tone(120, 0.2, "sine", 70), 0.001, 0.06), 0.8))),
-        "impact": normalise(envelope(mix((noise(0.08, 10), 0.7), (tone(2400, 0.08, "sine", 1200), 0.3)), 0.001, 0.02), 0.6),
         "enemy_death": normalise(mix((envelope(tone(500, 0.7, "square", 80), 0.002, 0.25), 0.5),
                                      (envelope(lowpass(noise(0.7, 11), 600), 0.002, 0.2), 0.7))),
-        # Pick-ups: rising chimes, one per kind.
+        # Pick-ups: rising chimes, health apart from currency and ammunition.
         "pickup_health": chime([C * 2, E * 2, G * 2]),
         "pickup_currency": chime([E * 4, G * 4], 0.06, 0.25),
-        "pickup_ammo": chime([D * 2, A * 2], 0.07, 0.2),
         # The character, the gaze ring, the level's machinery.
         "footstep": footstep(12),
         "gaze_tick": normalise(envelope(tone(1400, 0.04), 0.001, 0.008), 0.35),

@@ -5,6 +5,7 @@
 #include "app/bot/bot_summary.hpp"
 #include "app/bot/demo_bot.hpp"
 #include "app/desktop/desktop_loop.hpp"
+#include "app/desktop/desktop_player.hpp"
 #include "app/desktop/desktop_window.hpp"
 #include "game/game_registry.hpp"
 #include "platform/content/content.hpp"
@@ -12,6 +13,7 @@
 #include "platform/engine.hpp"
 #include "platform/input/head_tracking.hpp"
 #include "platform/input/input_script.hpp"
+#include "platform/input/player_controls.hpp"
 #include "platform/input/scripted_input.hpp"
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
@@ -164,20 +166,25 @@ void finish(Run& run, std::ostream& out, std::ostream& err, const char* mode) {
         << world.activeScene() << "; save: " << run.store->path().string() << '\n';
 }
 
-// The player's view settings over the window's view, again whenever they change,
-// and the comfort vignette while the character moves.
-void applyPlayerView(World& world, desktop::DesktopHooks& hooks, bool viewGiven) {
+// The player's settings over the window: the view (again whenever it changes), the
+// comfort vignette while the character moves, and the devices' controls. Chains
+// the hooks already set.
+void applyPlayerSettings(World& world, desktop::DesktopHooks& hooks, bool viewGiven, DesktopPlayer* player) {
     auto* settings = world.system<PlayerSettingsSystem>();
     if (!settings) return;
+    if (player)
+        settings->addApplier([player](const PlayerSettings& s) { player->devices().settings() = deviceSettingsFor(s.values()); });
     auto vignette = std::make_shared<ComfortVignette>();
-    hooks.onRenderReady = [settings, viewGiven, vignette](RenderSystem& render) {
+    hooks.onRenderReady = [settings, viewGiven, vignette, ready = hooks.onRenderReady](RenderSystem& render) {
+        if (ready) ready(render);
         settings->addApplier([&render, base = render.config(), viewGiven, vignette](const PlayerSettings& s) {
             ViewConfig view = playerView(base, s, viewGiven);
             view.vignette = vignette->value();
             render.setConfig(view);
         });
     };
-    hooks.beforeFrame = [&world, settings, vignette](double dt) {
+    hooks.beforeFrame = [&world, settings, vignette, before = hooks.beforeFrame](double dt) {
+        if (before) before(dt);
         auto* render = world.system<RenderSystem>();
         const float strength = settings->settings.values().vignette;
         if (!render || (strength == 0 && vignette->value() == 0)) return;
@@ -191,6 +198,9 @@ void applyPlayerView(World& world, desktop::DesktopHooks& hooks, bool viewGiven)
 
 void playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     World& world = *run.world;
+    // A screenshot run takes no devices and no sound, so its picture is repeatable.
+    std::unique_ptr<DesktopPlayer> player;
+    if (!o.screenshot) player = std::make_unique<DesktopPlayer>(world, *run.store, o.content, !run.script && !run.bot, err);
     world.loadSceneNow(o.scene);
     desktop::DesktopOptions d;
     d.view = o.view == "mono" ? ViewMode::Mono : ViewMode::Stereo;
@@ -202,8 +212,9 @@ void playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& e
     d.fps = o.fps;
     d.seconds = o.seconds;
     desktop::DesktopHooks hooks;
-    applyPlayerView(world, hooks, o.viewGiven);
     hooks.finished = [&run] { return (run.bot && run.bot->finished()) || (run.script && run.script->quitRequested()); };
+    if (player) player->attach(hooks);
+    applyPlayerSettings(world, hooks, o.viewGiven, player.get());
     desktop::runDesktop(world, *run.resources, d, hooks, err);
     finish(run, out, err, "windowed");
 }

@@ -15,9 +15,9 @@ DesktopWindow::DesktopWindow(const WindowOptions& o) : impl_(new Impl) {
         delete impl_;
         throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, o.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, o.gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // drawing happens in the eye textures
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -30,7 +30,7 @@ DesktopWindow::DesktopWindow(const WindowOptions& o) : impl_(new Impl) {
         if (impl_->window) SDL_DestroyWindow(impl_->window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         delete impl_;
-        throw WindowError("cannot open an OpenGL 3.3 window: " + why);
+        throw WindowError(std::string("cannot open an ") + (o.gles ? "OpenGL ES 3.0" : "OpenGL 3.3") + " window: " + why);
     }
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
     // Vsync paces the loop; a driver without it still runs, only faster.
@@ -53,6 +53,11 @@ void DesktopWindow::pumpEvents(const std::function<void(const SDL_Event&)>& hand
 }
 
 void DesktopWindow::swap() { SDL_GL_SwapWindow(impl_->window); }
+
+void DesktopWindow::toggleFullscreen() {
+    bool full = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
 
 int DesktopWindow::width() const {
     int w = 0, h = 0;

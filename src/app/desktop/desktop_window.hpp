@@ -21,6 +21,9 @@ struct WindowOptions {
     bool fullscreen = false;
     // Shown or not: a screenshot run never needs to show itself, but still draws.
     bool visible = true;
+    // An OpenGL ES 3.0 context instead of desktop 3.3 core: what a browser or a
+    // phone offers, so the renderer can be checked against it on the desktop.
+    bool gles = false;
 };
 
 class DesktopWindow {
@@ -35,6 +38,8 @@ public:
     void pumpEvents(const std::function<void(const SDL_Event&)>& handler);
     bool closeRequested() const { return closeRequested_; }
     void swap();
+    // Between a window and the whole screen (at the desktop's own resolution).
+    void toggleFullscreen();
     // The drawable size in pixels (it can differ from the window size on high-density screens).
     int width() const;
     int height() const;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -25,9 +26,6 @@ void toAl(Vec3 v, ALfloat out[3]) {
     out[1] = v.y;
     out[2] = -v.z;
 }
-
-// An update every 10 ms keeps the mixer's delay short without starving it.
-constexpr int kRefreshPerSecond = 100;
 
 }  // namespace
 
@@ -54,8 +52,7 @@ struct OpenAlAudio::State {
     LPALCGETINTEGER64VSOFT getInteger64 = nullptr;
 
     std::vector<ALCint> attributes(const AudioSettings& s) const {
-        std::vector<ALCint> a = {ALC_FREQUENCY, rate, ALC_REFRESH, kRefreshPerSecond, ALC_HRTF_SOFT,
-                                 s.hrtf ? ALC_TRUE : ALC_FALSE};
+        std::vector<ALCint> a = {ALC_FREQUENCY, rate, ALC_HRTF_SOFT, s.hrtf ? ALC_TRUE : ALC_FALSE};
         if (loopback) a.insert(a.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT});
         a.push_back(0);
         return a;
@@ -266,6 +263,16 @@ int OpenAlAudio::updateFrames() const {
     ALCint refresh = 0;
     alcGetIntegerv(state_->device, ALC_REFRESH, 1, &refresh);
     return refresh > 0 ? sampleRate() / refresh : 0;
+}
+
+std::string OpenAlAudio::describe() const {
+    const char* name = alcGetString(state_->device, ALC_ALL_DEVICES_SPECIFIER);
+    if (!name) name = alcGetString(state_->device, ALC_DEVICE_SPECIFIER);
+    char line[256];
+    std::snprintf(line, sizeof line, "sound: %s, %d Hz, %d frames an update, %.0f ms latency, HRTF %s",
+                  name ? name : "OpenAL", sampleRate(), updateFrames(), deviceLatencySeconds() * 1000,
+                  hrtfActive() ? "on" : "off");
+    return line;
 }
 
 double OpenAlAudio::deviceLatencySeconds() const {

@@ -60,6 +60,8 @@ public:
     int sampleRate() const;
     int updateFrames() const;
     double deviceLatencySeconds() const;
+    // One line for the log: the device, the numbers above and whether HRTF is on.
+    std::string describe() const;
     // Clips that cannot be read are reported once each, here.
     void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 namespace dm {
 
@@ -75,13 +76,28 @@ SdlDevices::~SdlDevices() {
 
 int SdlDevices::addControllerMappings(const std::filesystem::path& file, std::string& problem) {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return 0;
+    if (file.empty() || !std::filesystem::exists(file, ec)) return 0;
     int added = SDL_GameControllerAddMappingsFromFile(file.string().c_str());
     if (added < 0) {
         problem = file.string() + ": " + SDL_GetError();
         return 0;
     }
     return added;
+}
+
+std::filesystem::path SdlDevices::mappingsFile(const char* xdgConfigHome, const char* home) {
+    std::filesystem::path config;
+    if (xdgConfigHome && std::filesystem::path(xdgConfigHome).is_absolute())
+        config = xdgConfigHome;
+    else if (home && *home)
+        config = std::filesystem::path(home) / ".config";
+    else
+        return {};
+    return config / "duskmere" / "gamecontrollerdb.txt";
+}
+
+std::filesystem::path SdlDevices::mappingsFile() {
+    return mappingsFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
 bool SdlDevices::handle(const SDL_Event& e) {

@@ -30,6 +30,10 @@ public:
     // there is one; SDL_GAMECONTROLLERCONFIG is read by SDL itself. Returns how
     // many were added; a bad file is reported in `problem`.
     int addControllerMappings(const std::filesystem::path& file, std::string& problem);
+    // Where a player's own mappings live: gamecontrollerdb.txt in the game's config
+    // folder ($XDG_CONFIG_HOME/duskmere, else ~/.config/duskmere).
+    static std::filesystem::path mappingsFile(const char* xdgConfigHome, const char* home);
+    static std::filesystem::path mappingsFile();
 
     // Takes an event of the keyboard, the mouse or a gamepad (true), or leaves it
     // to the window (false). Its effect reaches the game at the next poll.

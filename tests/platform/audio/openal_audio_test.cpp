@@ -115,6 +115,21 @@ TEST_F(LoopbackTest, ASourceIsLouderOnItsSideAndQuieterFarAway) {
     EXPECT_LT(listen().both(), nearLevel / 4);
 }
 
+TEST_F(LoopbackTest, VolumeAndHrtfChangeWhilePlaying) {
+    source("platform_hum", {0, 0, 3}, true);
+    double full = listen().both();
+    out->settings().masterVolume = 0.5f;
+    out->apply();
+    listen();  // the mixer glides to a new gain rather than clicking
+    EXPECT_NEAR(listen().both(), full / 2, full * 0.1);
+    EXPECT_FALSE(out->hrtfActive());
+    out->settings().hrtf = true;
+    out->apply();
+    EXPECT_TRUE(out->hrtfActive()) << "OpenAL Soft's loopback offers its built-in HRTF";
+    EXPECT_GT(listen().both(), 0.001) << "still heard after the device reset";
+    EXPECT_NE(out->describe().find("48000 Hz"), std::string::npos) << out->describe();
+}
+
 TEST_F(LoopbackTest, TheListenerTurnsWithTheHead) {
     source("platform_hum", {0, 0, 4}, true);  // straight ahead
     w.world.input().setHeadPose(euler(0, -90, 0));  // head turned left: the sound is now on the right
@@ -123,10 +138,10 @@ TEST_F(LoopbackTest, TheListenerTurnsWithTheHead) {
 }
 
 TEST_F(LoopbackTest, AFinishedOneShotFreesItsVoiceAndALoopKeepsIt) {
-    SoundSource& shot = source("impact", {0, 0, 2});
+    SoundSource& shot = source("gaze_tick", {0, 0, 2});
     SoundSource& hum = source("platform_hum", {0, 0, 2}, true);
     EXPECT_EQ(out->voicesInUse(), 2);
-    for (int i = 0; i < 5; ++i) listen();  // 0.25 s; the impact is 0.08 s long
+    for (int i = 0; i < 5; ++i) listen();  // 0.25 s; the tick is 0.04 s long
     EXPECT_EQ(out->voicesInUse(), 1);
     EXPECT_FALSE(shot.isPlaying());
     EXPECT_TRUE(hum.isPlaying());

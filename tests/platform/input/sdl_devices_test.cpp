@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace dm {
@@ -169,6 +171,28 @@ TEST_F(DevicesTest, WindowKeysBecomeCommandsOnPressOnly) {
     frame();
     EXPECT_EQ(devices.takeCommands(), (std::vector<std::string>{"pause", "recenter", "fullscreen", "screenshot"}));
     EXPECT_TRUE(devices.takeCommands().empty());
+}
+
+TEST_F(DevicesTest, APlayersOwnMappingsAreReadFromTheConfigFolder) {
+    namespace fs = std::filesystem;
+    fs::path config = fs::temp_directory_path() / "duskmere-mappings-test";
+    fs::remove_all(config);
+    EXPECT_EQ(SdlDevices::mappingsFile(config.c_str(), "/home/x"), config / "duskmere" / "gamecontrollerdb.txt");
+    EXPECT_EQ(SdlDevices::mappingsFile(nullptr, "/home/x"), "/home/x/.config/duskmere/gamecontrollerdb.txt");
+    std::string problem;
+    fs::path file = SdlDevices::mappingsFile(config.c_str(), nullptr);
+    EXPECT_EQ(devices.addControllerMappings(file, problem), 0) << "no file is no mapping";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "# a pad of the player's own\n"
+                        << "03000000aaaa0000bbbb000000000000,Home Made Pad,a:b0,b:b1,leftx:a0,lefty:a1,platform:Linux,\n";
+    EXPECT_EQ(devices.addControllerMappings(file, problem), 1) << problem;
+    EXPECT_TRUE(problem.empty());
+    SDL_JoystickGUID guid = SDL_JoystickGetGUIDFromString("03000000aaaa0000bbbb000000000000");
+    char* mapping = SDL_GameControllerMappingForGUID(guid);
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_NE(std::string(mapping).find("Home Made Pad"), std::string::npos);
+    SDL_free(mapping);
+    fs::remove_all(config);
 }
 
 TEST(DeadZone, CutsTheMiddleAndRescalesTheRest) {

@@ -45,7 +45,7 @@ struct Program {
     std::map<std::string, GLint, std::less<>> uniforms;
 
     void build(const gl::ShaderSource& src) {
-        std::string prelude = gl::shaderPrelude(gl::GlslFlavour::Desktop330);
+        std::string prelude = gl::shaderPrelude(epoxy_is_desktop_gl() ? gl::GlslFlavour::Desktop330 : gl::GlslFlavour::Es300);
         GLuint vs = compile(GL_VERTEX_SHADER, prelude + src.vertex, src.name);
         GLuint fs = compile(GL_FRAGMENT_SHADER, prelude + src.fragment, src.name);
         id = glCreateProgram();
@@ -402,6 +402,7 @@ struct GlRenderer::Impl {
         glClear(GL_DEPTH_BUFFER_BIT);
         glUseProgram(shadow.id);
         shadow.set("uLightViewProj", sun);
+        bindInstanceData(meshData.data(), meshData.size() * sizeof(MeshInstanceGpu));
         for (std::size_t i = 0; i < list.opaque.size(); ++i)
             if (list.opaque[i].castsShadow) drawBatch(list.opaque[i], batchOffsets[i]);
         return true;

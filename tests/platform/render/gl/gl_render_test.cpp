@@ -2,11 +2,14 @@
 // pixels read back: eyes, the interpupillary distance, the flat view, the radial
 // fill, sprite-sheet cells, linear blending and text kept inside its rectangle.
 #include "app/desktop/desktop_window.hpp"
+#include "app/desktop/pause_panel.hpp"
+#include "platform/input/head_tracking.hpp"
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/settings/player_settings.hpp"
 #include "support/render_scene.hpp"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
@@ -39,8 +42,9 @@ struct Pixels {
 };
 
 // One window and context for the whole program: the backend is made per test.
+// DUSKMERE_GLES=1 runs every test on an OpenGL ES 3.0 context, the browser's kind.
 desktop::DesktopWindow& window() {
-    static desktop::DesktopWindow w(desktop::WindowOptions{kW, kH, false, true});
+    static desktop::DesktopWindow w(desktop::WindowOptions{kW, kH, false, true, std::getenv("DUSKMERE_GLES") != nullptr});
     return w;
 }
 
@@ -74,6 +78,12 @@ struct GlRenderTest : ::testing::Test {
         return p;
     }
 };
+
+TEST_F(GlRenderTest, RunsOnTheKindOfContextAsked) {
+    window();
+    EXPECT_EQ(epoxy_is_desktop_gl(), std::getenv("DUSKMERE_GLES") == nullptr);
+    EXPECT_GE(epoxy_gl_version(), 30);
+}
 
 const char* kRedCube = R"({"name": "Cube", "position": [0, 0, 3], "scale": [0.5, 0.5, 0.5],
     "components": [{"type": "MeshRenderer", "mesh": "cube", "sharedMaterial": "red"}]})";
@@ -229,6 +239,73 @@ TEST_F(GlRenderTest, ThePlayersTextSizeDrawsTextLarger) {
     }
     ASSERT_GT(lit[0], 20);
     EXPECT_NEAR(static_cast<double>(lit[1]) / lit[0], 2.25, 0.5) << "one and a half times as tall and wide";
+}
+
+TEST_F(GlRenderTest, TheReticleShowsOverGeometryNearerThanIt) {
+    scene.load(test::renderScene(R"({"name": "Cube", "position": [0, 0, 2], "scale": [1.5, 1.5, 1.5],
+        "components": [{"type": "MeshRenderer", "mesh": "cube", "sharedMaterial": "red"}]},
+        {"name": "Reticle", "position": [0, 0, 5], "components": [{"type": "Image", "width": 0.6, "height": 0.6}]})"),
+               {kRed});
+    Pixels p = draw(view(ViewMode::Mono), "reticle");
+    const std::uint8_t* c = p.at(kW / 2, kH / 2);
+    EXPECT_GT(c[1], 200) << "white over the red cube in front of it";
+    EXPECT_TRUE(p.red(kW / 2 + 20, kH / 2)) << "the cube around it";
+}
+
+TEST_F(GlRenderTest, APlayerCastsAShadowOnTheGroundBelow) {
+    Settings settings;
+    settings.layerNames[8] = "Player";
+    // Looking down at a floor 2 m below, a ball above it and the sun straight overhead.
+    scene.load(R"({"objects": [
+      {"name": "Head", "tag": "MainCamera", "position": [0, 2, 0], "rotation": [45, 0, 0],
+       "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1}]},
+      {"name": "Light", "components": [{"type": "SceneLighting", "sunDirection": [0, -1, 0]}]},
+      {"name": "Floor", "position": [0, 0, 2], "components": [{"type": "MeshRenderer", "mesh": "plane"}]},
+      {"name": "Ball", "layer": "Player", "position": [0.6, 0.8, 2], "scale": [0.5, 0.5, 0.5],
+       "components": [{"type": "MeshRenderer", "mesh": "sphere"}]}]})",
+               {}, settings);
+    Pixels p = draw(view(ViewMode::Mono), "shadow");
+    auto pixelOf = [&](Vec3 world) {
+        glm::vec4 c = scene.list.eyes.at(0).viewProjection * glm::vec4(world, 1);
+        return std::pair<int, int>{static_cast<int>((c.x / c.w * 0.5f + 0.5f) * kW), static_cast<int>((0.5f - c.y / c.w * 0.5f) * kH)};
+    };
+    auto [sx, sy] = pixelOf({0.6f, 0, 2});
+    auto [lx, ly] = pixelOf({-0.6f, 0, 2});
+    EXPECT_LT(p.at(sx, sy)[0] + 40, p.at(lx, ly)[0]) << "the floor under the ball is darker than beside it";
+}
+
+// The pause board stands in front of the head over the scene: four buttons with
+// their labels; the one under the gaze lights up and its ring fills.
+TEST_F(GlRenderTest, ThePausePanelShowsAheadWithTheGazedButtonLit) {
+    scene.load(test::renderScene(""));
+    scene.world->addSystem(std::make_unique<HeadTrackingSystem>(*scene.world));
+    scene.world->findByPath("Head")->addComponent<HeadTracking>();
+    PausePanel panel(*scene.world);
+    panel.open();
+    ViewConfig flat = view(ViewMode::Mono);
+    Pixels before = draw(flat, "pause_panel");
+    panel.update(1.0f);  // the gaze rests on "Recenter view", straight ahead
+    Pixels lit_ = draw(flat, "pause_panel_gazed");
+    // Rows 0.2 m apart at 2 m: 6.4 pixels apart in this view, 22 pixels wide.
+    auto band = [](const Pixels& p, double row, int& lit) {
+        int yc = static_cast<int>(std::lround(kH / 2.0 + 6.4 * row));
+        double blue = 0;
+        lit = 0;
+        for (int y = yc - 1; y <= yc + 1; ++y)
+            for (int x = kW / 2 - 10; x <= kW / 2 + 10; ++x) {
+                lit += !p.dark(x, y);
+                blue += p.at(x, y)[2];
+            }
+        return blue / 63;
+    };
+    for (double row : {-1.0, 0.0, 1.0, 2.0}) {
+        int lit = 0;
+        band(before, row, lit);
+        EXPECT_GT(lit, 50) << "button row " << row;
+    }
+    EXPECT_TRUE(before.dark(4, kH / 2)) << "the scene beside the board";
+    int lit = 0;
+    EXPECT_GT(band(lit_, 0, lit), band(before, 0, lit) + 15) << "the gazed button lights up";
 }
 
 }  // namespace
