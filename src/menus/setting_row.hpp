@@ -9,7 +9,6 @@
 namespace dm {
 
 class Text;
-struct SettingSpec;
 
 class SettingRow : public Component {
 public:
@@ -36,9 +35,5 @@ public:
     void ResetAll();
     void ResetControls();
 };
-
-// The value one step from `value` in `direction` (+1 or -1): numbers move by
-// their step within their range, toggles flip, choices go round.
-float steppedValue(const SettingSpec& spec, float value, int direction);
 
 }  // namespace dm

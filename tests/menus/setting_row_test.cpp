@@ -11,7 +11,7 @@
 namespace dm {
 namespace {
 
-TEST(SettingRow, AStepMovesWithinTheRangeFlipsTogglesAndGoesRoundChoices) {
+TEST(SettingStep, AStepMovesWithinTheRangeFlipsTogglesAndGoesRoundChoices) {
     struct Case {
         const char* key;
         float from;

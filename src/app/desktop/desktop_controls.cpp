@@ -104,7 +104,8 @@ void DesktopControls::command(const std::string& name) {
 
 void DesktopControls::choose(PauseChoice choice) {
     switch (choice) {
-        case PauseChoice::None: return;
+        case PauseChoice::None:
+        case PauseChoice::Settings: return;
         case PauseChoice::Resume: return resume();
         case PauseChoice::Recenter:
             // The board stands where the head looked; once turned, it would be behind.

@@ -4,6 +4,7 @@
 #include "platform/core/scene_object.hpp"
 #include "platform/input/head_tracking.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/settings/player_settings.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text.hpp"
@@ -28,7 +29,23 @@ const Row kRows[] = {
     {"Recenter", "Recenter view", PauseChoice::Recenter},
     {"ToMenu", "To menu", PauseChoice::ToMenu},
     {"Quit", "Quit", PauseChoice::Quit},
+    {"Settings", "Settings", PauseChoice::Settings},
 };
+
+// The settings a player reaches for in the middle of a level; the menu has them all.
+constexpr std::string_view kPauseSettings[] = {"gaze.dwell",   "gaze.grace",  "comfort.turn",   "comfort.vignette",
+                                              "sound.master", "access.subtitles", "access.textSize"};
+
+Text& addLabel(World& world, SceneObject& parent, const char* name, const std::string& text, Vec3 at, float width) {
+    Text& label = world.createObject(name, &parent).addComponent<Text>();
+    label.text = text;
+    label.fontSize = 18;
+    label.width = width;
+    label.height = 0.12f;
+    label.raycastTarget = false;
+    label.transform().setLocalPosition(at);
+    return label;
+}
 
 const Transform* headTransform(World& world) {
     auto* heads = world.system<HeadTrackingSystem>();
@@ -40,47 +57,102 @@ const Transform* headTransform(World& world) {
 
 void PausePanel::open() {
     if (isOpen()) return;
+    if (const Transform* head = headTransform(world_)) {
+        position_ = head->position() + head->forward() * kBoardDistance;
+        rotation_ = head->rotation();
+    }
+    // The player's own gaze time, once chosen, serves this board too.
+    const PlayerSettings& settings = playerSettings(world_);
+    if (settings.chosen("gaze.dwell")) dwellSeconds = settings.values().gazeDwell;
+    build(false);
+}
+
+void PausePanel::showSettings(bool shown) {
+    if (!isOpen()) return;
+    if (SceneObject* old = root_.get()) world_.destroy(*old);
+    build(shown);
+}
+
+void PausePanel::build(bool settingsPage) {
     SceneObject& root = world_.createObject("PausePanel");
     // Survives a scene load the game itself asks for while paused (the victory freeze).
     world_.markSurvivesSceneLoads(root);
-    if (const Transform* head = headTransform(world_))
-        root.transform().setPositionAndRotation(head->position() + head->forward() * kBoardDistance, head->rotation());
+    root.transform().setPositionAndRotation(position_, rotation_);
     root.addComponent<Canvas>().sortingOrder = kOnTop;
-    Text& title = world_.createObject("Title", &root).addComponent<Text>();
-    title.text = "Paused";
+    Text& title = addLabel(world_, root, "Title", settingsPage ? "Settings" : "Paused", {0, 0.45f, 0}, 0.8f);
     title.fontSize = 24;
-    title.width = 0.8f;
     title.height = 0.15f;
-    title.raycastTarget = false;
-    title.transform().setLocalPosition({0, 0.45f, 0});
     entries_.clear();
-    float y = 0.2f;
-    for (const Row& row : kRows) {
-        SceneObject& button = world_.createObject(row.name, &root);
-        button.transform().setLocalPosition({0, y, 0});
-        Image& face = button.addComponent<Image>();
-        face.width = 0.7f;
-        face.height = 0.15f;
-        face.color = kButton;
-        Text& label = world_.createObject("Label", &button).addComponent<Text>();
-        label.text = row.label;
-        label.fontSize = 18;
-        label.width = 0.65f;
-        label.height = 0.12f;
-        label.raycastTarget = false;
-        Image& ring = world_.createObject("Ring", &button).addComponent<Image>();
-        ring.width = 0.7f;
-        ring.height = 0.02f;
-        ring.color = kRing;
-        ring.raycastTarget = false;
-        ring.setFillAmount(0);
-        ring.transform().setLocalPosition({0, -0.065f, 0});
-        entries_.push_back({Ref<SceneObject>(button), Ref<Image>(ring), row.choice});
-        y -= 0.2f;
+    if (settingsPage) {
+        float y = 0.25f;
+        for (std::string_view key : kPauseSettings) {
+            addSettingRow(root, key, y);
+            y -= 0.16f;
+        }
+        addButton(root, "Back", "Back", {0, y - 0.04f, 0}, 0.7f, PauseChoice::Settings);
+    } else {
+        float y = 0.2f;
+        for (const Row& row : kRows) {
+            addButton(root, row.name, row.label, {0, y, 0}, 0.7f, row.choice);
+            y -= 0.2f;
+        }
     }
     root_ = root;
+    settingsShown_ = settingsPage;
     gazed_ = -1;
     dwell_ = 0;
+}
+
+PausePanel::Entry& PausePanel::addButton(SceneObject& root, const char* name, const char* label, Vec3 at, float width,
+                                         PauseChoice choice) {
+    SceneObject& button = world_.createObject(name, &root);
+    button.transform().setLocalPosition(at);
+    Image& face = button.addComponent<Image>();
+    face.width = width;
+    face.height = 0.15f;
+    face.color = kButton;
+    addLabel(world_, button, "Label", label, {0, 0, 0}, width - 0.05f);
+    Image& ring = world_.createObject("Ring", &button).addComponent<Image>();
+    ring.width = width;
+    ring.height = 0.02f;
+    ring.color = kRing;
+    ring.raycastTarget = false;
+    ring.setFillAmount(0);
+    ring.transform().setLocalPosition({0, -0.065f, 0});
+    entries_.push_back({Ref<SceneObject>(button), Ref<Image>(ring), choice, {}, 0, {}});
+    return entries_.back();
+}
+
+// Name, a step down, the value, a step up: the menu's settings rows, built here.
+void PausePanel::addSettingRow(SceneObject& root, std::string_view key, float y) {
+    const SettingSpec& spec = *PlayerSettings::find(key);
+    const std::string name(key);
+    SceneObject& row = world_.createObject(name, &root);
+    row.transform().setLocalPosition({0, y, 0});
+    addLabel(world_, row, "Name", std::string(spec.label), {-0.42f, 0, 0}, 0.5f);
+    Text& value = addLabel(world_, row, "Value", PlayerSettings::describeValue(spec, playerSettings(world_).get(key)),
+                           {0.3f, 0, 0}, 0.3f);
+    for (int direction : {-1, +1}) {
+        Entry& e = addButton(row, direction < 0 ? "Down" : "Up", direction < 0 ? "-" : "+",
+                             {direction < 0 ? 0.08f : 0.52f, 0, 0}, 0.13f, PauseChoice::None);
+        e.setting = name;
+        e.direction = direction;
+        e.value = value;
+    }
+}
+
+void PausePanel::stepSetting(Entry& e) {
+    PlayerSettings* settings = mutablePlayerSettings(world_);
+    if (!settings) return;
+    settings->step(e.setting, e.direction);
+    if (Text* value = e.value.get())
+        value->text = PlayerSettings::describeValue(*PlayerSettings::find(e.setting), settings->get(e.setting));
+}
+
+SceneObject* PausePanel::stepButton(std::string_view key, int direction) const {
+    for (const Entry& e : entries_)
+        if (e.setting == key && e.direction == direction) return e.button.get();
+    return nullptr;
 }
 
 void PausePanel::close() {
@@ -121,6 +193,11 @@ PauseChoice PausePanel::update(float realDelta) {
     if (Image* ring = e.ring.get()) ring->setFillAmount(dwell_ / dwellSeconds);
     if (dwell_ < dwellSeconds) return PauseChoice::None;
     dwell_ = 0;
+    if (e.choice == PauseChoice::Settings) {
+        showSettings(!settingsShown_);
+        return PauseChoice::None;
+    }
+    if (!e.setting.empty()) stepSetting(e);
     return e.choice;
 }
 

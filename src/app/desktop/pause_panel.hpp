@@ -6,13 +6,18 @@
 #include "platform/core/handle.hpp"
 #include "platform/core/world.hpp"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace dm {
 
 class Image;
+class Text;
 
-enum class PauseChoice { None, Resume, Recenter, ToMenu, Quit };
+// Settings opens the player's settings on the board (and its Back closes them);
+// the panel handles it and its steps itself.
+enum class PauseChoice { None, Resume, Recenter, ToMenu, Quit, Settings };
 
 class PausePanel {
 public:
@@ -26,6 +31,11 @@ public:
 
     // Builds the board where the head looks now.
     void open();
+    // The board shows the player's settings (a few, with steps down and up) or its buttons.
+    void showSettings(bool shown);
+    bool settingsShown() const { return settingsShown_; }
+    // The step button of a setting on the settings board (+1 up, -1 down), for tests.
+    SceneObject* stepButton(std::string_view key, int direction) const;
     void close();
     bool isOpen() const { return root_.get() != nullptr; }
     // Once a frame: the ring of the button under the gaze fills with real time;
@@ -40,14 +50,24 @@ private:
         Ref<SceneObject> button;
         Ref<Image> ring;
         PauseChoice choice;
+        std::string setting;  // a step of this setting, when not empty
+        int direction = 0;
+        Ref<Text> value;      // where the setting's value shows
     };
     int gazed() const;
+    void build(bool settingsPage);
+    Entry& addButton(SceneObject& root, const char* name, const char* label, Vec3 at, float width, PauseChoice choice);
+    void addSettingRow(SceneObject& root, std::string_view key, float y);
+    void stepSetting(Entry& e);
 
     World& world_;
     Ref<SceneObject> root_;
     std::vector<Entry> entries_;
     int gazed_ = -1;
     float dwell_ = 0;
+    bool settingsShown_ = false;
+    Vec3 position_{};
+    Quat rotation_ = identityQuat;
 };
 
 }  // namespace dm

@@ -5,6 +5,7 @@
 #include "platform/audio/openal_audio.hpp"
 #include "platform/store/pref_store.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -291,6 +292,33 @@ void PlayerSettings::reset(std::string_view prefix) {
         if (store_) store_->deleteKey(storeKey(spec));
     }
     flushStore();
+}
+
+float steppedValue(const SettingSpec& spec, float value, int direction) {
+    if (spec.kind == SettingKind::toggle) return value != 0 ? 0.0f : 1.0f;
+    if (spec.kind == SettingKind::number) {
+        // Counted in whole steps from the bottom, so repeated steps do not drift.
+        float steps = std::round((value - spec.min) / spec.step) + static_cast<float>(direction);
+        return std::clamp(spec.min + steps * spec.step, spec.min, spec.max);
+    }
+    const auto n = static_cast<int>(spec.choices.size());
+    int at = 0;
+    for (int i = 0; i < n; ++i)
+        if (static_cast<float>(spec.choices[static_cast<std::size_t>(i)].value) == value) at = i;
+    return static_cast<float>(spec.choices[static_cast<std::size_t>((at + direction + n) % n)].value);
+}
+
+void PlayerSettings::step(std::string_view key, int direction) {
+    const SettingSpec* spec = find(key);
+    if (!spec) throw SettingError("no player setting '" + std::string(key) + "'");
+    const float next = steppedValue(*spec, get(key), direction);
+    constexpr std::string_view keys = "controls.key.", pads = "controls.pad.";
+    if (key.starts_with(keys) && next >= 0)
+        remapKey(key.substr(keys.size()), static_cast<Key>(static_cast<int>(next)));
+    else if (key.starts_with(pads) && next >= 0)
+        remapPad(key.substr(pads.size()), static_cast<PadButton>(static_cast<int>(next)));
+    else
+        change(key, next);
 }
 
 void PlayerSettings::remap(std::string_view button, std::string_view family, int code) {

@@ -103,6 +103,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The value one step from `value` in `direction` (+1 or -1): numbers move by
+// their step within their range, toggles flip, choices go round.
+float steppedValue(const SettingSpec& spec, float value, int direction);
+
 class PlayerSettings {
 public:
     // No game key holds a dot, so "settings." keys cannot meet one.
@@ -127,6 +131,9 @@ public:
     // The player's change: kept in memory and the store, then flushed with the rest.
     // Out of range throws SettingError and changes nothing.
     void change(std::string_view key, float value);
+    // One step up (+1) or down (-1), as a panel's buttons do; a key or gamepad
+    // button is remapped, so it is taken from any other name. Stored.
+    void step(std::string_view key, int direction);
     // Back to the defaults of the keys with this prefix ("" for all), stored.
     void reset(std::string_view prefix);
     // Moves a named button to a key (or gamepad button): the key it had is freed,
