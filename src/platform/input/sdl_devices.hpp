@@ -48,6 +48,12 @@ public:
     // Lets go of everything held (the window lost focus): releases reach the game
     // at the next poll, and nothing stays stuck down.
     void releaseAll();
+    // Forgets what arrived since the last poll, for runs where a script or the bot
+    // plays and the devices only give the window's commands.
+    void discardInput() {
+        edges_.clear();
+        mouseDx_ = mouseDy_ = 0;
+    }
     int padCount() const { return static_cast<int>(pads_.size()); }
     // How many pads took the last rumble request (some cannot rumble).
     int lastRumbled() const { return lastRumbled_; }
