@@ -7,6 +7,7 @@
 #include "platform/input/input.hpp"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,7 @@ private:
     bool heldTarget(const std::string& button) const;
     void padAdded(int deviceIndex);
     void padRemoved(int instance);
-    void padAxis(int instance, const char* name, float value);
+    void padAxis(int instance, int axis, float value);
     void rumble();
     float axisValue(const std::string& axis) const;
     float padAxisValue(const std::string& name) const;
@@ -89,7 +90,7 @@ private:
     DeviceSettings settings_;
     std::vector<Held> held_;
     std::vector<Edge> edges_;
-    std::vector<Pad*> pads_;
+    std::vector<std::unique_ptr<Pad>> pads_;
     std::vector<std::string> commands_;
     float mouseDx_ = 0, mouseDy_ = 0;
     float yaw_ = 0, pitch_ = 0;
