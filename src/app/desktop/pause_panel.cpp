@@ -124,6 +124,11 @@ PauseChoice PausePanel::update(float realDelta) {
     return e.choice;
 }
 
+PauseChoice PausePanel::pressGazed() const {
+    int now = isOpen() ? gazed() : -1;
+    return now >= 0 ? entries_[now].choice : PauseChoice::None;
+}
+
 SceneObject* PausePanel::button(PauseChoice choice) const {
     for (const Entry& e : entries_)
         if (e.choice == choice) return e.button.get();

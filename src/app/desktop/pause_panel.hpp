@@ -31,6 +31,8 @@ public:
     // Once a frame: the ring of the button under the gaze fills with real time;
     // gazing away empties it. Returns the button whose ring filled.
     PauseChoice update(float realDelta);
+    // The button under the gaze, pressed without waiting for its ring.
+    PauseChoice pressGazed() const;
     SceneObject* board() const { return root_.get(); }
     // The button of a choice, to aim a gaze at in tests and by the bot.
     SceneObject* button(PauseChoice choice) const;
