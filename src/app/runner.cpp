@@ -33,6 +33,8 @@ namespace dm {
 namespace {
 
 constexpr double kDefaultHeadlessSeconds = 60;
+// `--bot scene` that could not finish its level or arena: the check failed.
+constexpr int kBotGaveUp = 5;
 
 std::filesystem::path storePath(const Options& o) { return o.save ? std::filesystem::path(*o.save) : defaultStorePath(); }
 
@@ -125,17 +127,32 @@ void prepare(Run& run, const Options& o, bool headless, std::ostream& out, std::
     }
 }
 
+// What a scene-only bot run tells its caller: 0 once the bot finished its scene.
+int botVerdict(const bot::DemoBot& bot, bool sceneOnly, std::ostream& err) {
+    if (!sceneOnly) return 0;
+    if (!bot.finished()) {
+        err << "duskmere: the bot had not finished the scene when the run ended\n";
+        return kBotGaveUp;
+    }
+    if (bot.record().failures.empty()) return 0;
+    err << "duskmere: the bot gave up: " << bot.record().failures.front() << '\n';
+    return kBotGaveUp;
+}
+
 // The run's end, whichever way it ran: keeps what the game wrote but did not flush yet.
-void finish(Run& run, std::ostream& out, std::ostream& err, const char* mode) {
+int finish(Run& run, const Options& o, std::ostream& out, std::ostream& err, const char* mode) {
     World& world = *run.world;
     if (run.store->dirty()) run.store->flush();
-    if (run.bot) out << bot::summaryText(world, *run.store, run.bot->record());
+    // The trace may own standard output: then every other word goes to standard error.
+    std::ostream& report = o.trace && *o.trace == "-" ? err : out;
+    if (run.bot) report << bot::summaryText(world, *run.store, run.bot->record());
     const Time& t = world.time();
     err << "duskmere: " << mode << " run ended after " << t.realTime() << " s (" << t.frameCount() << " frames) in scene "
         << world.activeScene() << "; save: " << run.store->path().string() << '\n';
+    return run.bot ? botVerdict(*run.bot, *o.bot == "scene", err) : 0;
 }
 
-void playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
+int playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     World& world = *run.world;
     // A screenshot run takes no devices and no sound, so its picture is repeatable.
     std::unique_ptr<DesktopPlayer> player;
@@ -151,26 +168,29 @@ void playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& e
     d.fps = o.fps;
     d.seconds = o.seconds;
     desktop::DesktopHooks hooks;
-    hooks.finished = [&run] { return (run.bot && run.bot->finished()) || (run.script && run.script->quitRequested()); };
+    hooks.finished = [&run, &o] {
+        return (run.bot && run.bot->finished() && !o.seconds) || (run.script && run.script->quitRequested());
+    };
     if (player) player->attach(hooks);
     desktop::runDesktop(world, *run.resources, d, hooks, err);
-    finish(run, out, err, "windowed");
+    return finish(run, o, out, err, "windowed");
 }
 
-void play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
+int play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     World& world = *run.world;
     world.loadSceneNow(o.scene);
     const double dt = 1.0 / o.fps;
-    // The bot's tour ends the run when it is done; its phase budgets bound it.
+    // Without --seconds the bot's run ends when it is done (its phase budgets bound
+    // it); with --seconds the run lasts that long whatever the bot does.
     const double seconds = o.seconds.value_or(run.bot ? bot::DemoBot::tourSeconds() + 10 : kDefaultHeadlessSeconds);
     // Frames are counted, not summed, so the run length does not drift.
     const auto frames = static_cast<std::int64_t>(seconds * o.fps + 1e-9);
     for (std::int64_t f = 0; f < frames; ++f) {
         world.frame(dt);
         if (world.quitRequested() || (run.script && run.script->quitRequested())) break;
-        if (run.bot && run.bot->finished()) break;
+        if (run.bot && run.bot->finished() && !o.seconds) break;
     }
-    finish(run, out, err, "headless");
+    return finish(run, o, out, err, "headless");
 }
 
 bool hasDisplay() {
@@ -192,16 +212,15 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
         if (o.screenshot && !windowed) throw UsageError("'--screenshot' needs a display (try xvfb-run)");
         Run run;
         prepare(run, o, !windowed, out, err);
-        if (windowed)
-            playWindowed(run, o, out, err);
-        else
-            play(run, o, out, err);
-        return 0;
+        return windowed ? playWindowed(run, o, out, err) : play(run, o, out, err);
     } catch (const UsageError& e) {
         err << "duskmere: " << e.what() << "\nTry 'duskmere --help'.\n";
         return 2;
     } catch (const InputScriptError& e) {
         err << "duskmere: bad input script: " << e.what() << '\n';
+        return 2;
+    } catch (const SettingOverrideError& e) {
+        err << "duskmere: " << e.what() << "\nTry 'duskmere --help'.\n";
         return 2;
     } catch (const ContentError& e) {
         err << "duskmere: bad content: " << e.what() << '\n';

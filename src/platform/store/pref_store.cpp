@@ -232,6 +232,11 @@ void writeEntries(const fs::path& file, bool create, const fs::path& storePath,
     c.exec("COMMIT");
 }
 
+bool isEmptyFile(const fs::path& file) {
+    std::error_code ec;
+    return fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec;
+}
+
 void removeFile(const fs::path& file) {
     std::error_code ec;
     fs::remove(file, ec);
@@ -262,7 +267,8 @@ void writeStore(const fs::path& path, const std::vector<PrefStore::Entry>& entri
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     if (ec) throw storeError(path, Action::write, "cannot create its directory: " + ec.message());
-    if (fs::exists(path, ec))
+    // An empty file holds no store yet (see open): it is made afresh like a missing one.
+    if (fs::exists(path, ec) && !isEmptyFile(path))
         writeEntries(path, false, path, entries);
     else
         createStore(path, entries);
@@ -284,6 +290,9 @@ std::unique_ptr<PrefStore> PrefStore::open(const fs::path& path) {
     if (status.type() == fs::file_type::not_found) return store;
     if (ec) throw storeError(path, Action::read, ec.message());
     if (fs::is_directory(status)) throw storeError(path, Action::read, "it is a directory");
+    // A zero-byte file holds nothing (a save interrupted before its first write, or
+    // one emptied by hand): it opens as a fresh store.
+    if (isEmptyFile(path)) return store;
     for (auto& e : readEntries(path))
         store->values_.insert_or_assign(std::move(e.key), Value{e.isFloat, e.intValue, e.floatValue});
     return store;
