@@ -46,7 +46,8 @@ struct Scene {
         installPlatformSystems(*world, true);
         world->setSceneSource(&content);
         world->loadSceneNow(index);
-        for (int i = 0; i < 30; ++i) world->frame(1.0 / 60);
+        // Past the menu's logo, so its panels and their labels are up.
+        for (int i = 0; i < 300; ++i) world->frame(1.0 / 60);
     }
     static const ComponentRegistry& registry() {
         static ComponentRegistry r = [] {

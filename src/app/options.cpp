@@ -30,7 +30,8 @@ const char* usageText() {
     return R"(Usage: duskmere [options]
 
 Duskmere, a third-person action shooter for a phone in a head-mounted viewer.
-Without a display (or with --headless) it runs headless, faster than real time.
+With a display it opens a window and plays in real time; without one (or with
+--headless) it runs headless, faster than real time.
 
 Options:
   --headless           run without a window
@@ -38,7 +39,7 @@ Options:
   --scene N            start at scene N of the build instead of 0
   --seconds S          stop after S seconds of simulated unscaled time
                        (headless default: 60)
-  --fps F              headless frame rate (default 60)
+  --fps F              frame rate of headless and screenshot runs (default 60)
   --seed N             seed of the random source (default 0)
   --save PATH          the save store file (default: $XDG_DATA_HOME/duskmere/prefs.sqlite)
   --trace FILE         write the trace (JSON lines) to FILE ('-' for standard

@@ -171,7 +171,7 @@ int botVerdict(const bot::DemoBot& bot, bool sceneOnly, std::ostream& err) {
 }
 
 // The run's end, whichever way it ran: keeps what the game wrote but did not flush yet.
-void finish(Run& run, const Options& o, std::ostream& out, std::ostream& err, const char* mode) {
+int finish(Run& run, const Options& o, std::ostream& out, std::ostream& err, const char* mode) {
     World& world = *run.world;
     if (run.store->dirty()) run.store->flush();
     // The trace may own standard output: then every other word goes to standard error.
@@ -180,6 +180,7 @@ void finish(Run& run, const Options& o, std::ostream& out, std::ostream& err, co
     const Time& t = world.time();
     err << "duskmere: " << mode << " run ended after " << t.realTime() << " s (" << t.frameCount() << " frames) in scene "
         << world.activeScene() << "; save: " << run.store->path().string() << '\n';
+    return run.bot ? botVerdict(*run.bot, *o.bot == "scene", err) : 0;
 }
 
 // The player's settings over the window: the view (again whenever it changes), the
@@ -212,7 +213,7 @@ void applyPlayerSettings(World& world, desktop::DesktopHooks& hooks, bool viewGi
     };
 }
 
-void playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
+int playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     World& world = *run.world;
     // A screenshot run takes no devices and no sound, so its picture is repeatable.
     std::unique_ptr<DesktopPlayer> player;
@@ -228,11 +229,13 @@ void playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& e
     d.fps = o.fps;
     d.seconds = o.seconds;
     desktop::DesktopHooks hooks;
-    hooks.finished = [&run] { return (run.bot && run.bot->finished()) || (run.script && run.script->quitRequested()); };
+    hooks.finished = [&run, &o] {
+        return (run.bot && run.bot->finished() && !o.seconds) || (run.script && run.script->quitRequested());
+    };
     if (player) player->attach(hooks);
     applyPlayerSettings(world, hooks, o.viewGiven, player.get());
     desktop::runDesktop(world, *run.resources, d, hooks, err);
-    finish(run, o, out, err, "windowed");
+    return finish(run, o, out, err, "windowed");
 }
 
 int play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
@@ -249,8 +252,7 @@ int play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
         if (world.quitRequested() || (run.script && run.script->quitRequested())) break;
         if (run.bot && run.bot->finished() && !o.seconds) break;
     }
-    finish(run, o, out, err, "headless");
-    return run.bot ? botVerdict(*run.bot, *o.bot == "scene", err) : 0;
+    return finish(run, o, out, err, "headless");
 }
 
 bool hasDisplay() {
@@ -272,9 +274,7 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
         if (o.screenshot && !windowed) throw UsageError("'--screenshot' needs a display (try xvfb-run)");
         Run run;
         prepare(run, o, !windowed, out, err);
-        if (!windowed) return play(run, o, out, err);
-        playWindowed(run, o, out, err);
-        return 0;
+        return windowed ? playWindowed(run, o, out, err) : play(run, o, out, err);
     } catch (const UsageError& e) {
         err << "duskmere: " << e.what() << "\nTry 'duskmere --help'.\n";
         return 2;

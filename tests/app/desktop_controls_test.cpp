@@ -135,6 +135,30 @@ TEST_F(DesktopTest, GazingAtAButtonForTheRingsTimeInRealTimePressesIt) {
     }
 }
 
+TEST_F(DesktopTest, AClickOrReturnPressesTheGazedButtonAtOnce) {
+    tap(SDL_SCANCODE_ESCAPE);
+    S::mouseMotion(0, -6);
+    frame();
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(controls.paused()) << "Return on Resume";
+    S::mouseMotion(0, 6);  // level again, so the next board stands as the first
+    frame();
+    tap(SDL_SCANCODE_ESCAPE);
+    S::mouseMotion(0, -3);  // between Resume and Recenter: nothing under the gaze
+    frame();
+    S::mouseButton(SDL_BUTTON_LEFT, true);
+    frame();
+    EXPECT_TRUE(controls.paused());
+    S::mouseButton(SDL_BUTTON_LEFT, false);
+    S::mouseMotion(0, 9);  // To menu
+    frame();
+    S::mouseButton(SDL_BUTTON_LEFT, true);
+    S::mouseButton(SDL_BUTTON_LEFT, false);
+    frame(2);
+    EXPECT_FALSE(controls.paused());
+    EXPECT_EQ(w.world->activeScene(), 1);
+}
+
 TEST_F(DesktopTest, QuitFromThePanelWritesProgressAndEndsTheGame) {
     tap(SDL_SCANCODE_ESCAPE);
     w.store.setInt("probe", 3);

@@ -56,6 +56,16 @@ TEST(PauseSettings, TheBoardsSettingsAreWorkedByGazeAndStored) {
     EXPECT_NE(p.named("Resume"), nullptr);
 }
 
+TEST(PauseSettings, APressOnASettingsButtonStepsItAtOnce) {
+    PauseWorld p;
+    p.gaze(p.named("Settings"), 0.1);
+    EXPECT_EQ(p.panel.pressGazed(), PauseChoice::None);
+    ASSERT_TRUE(p.panel.settingsShown());
+    p.gaze(p.panel.stepButton("comfort.vignette", +1), 0.1);
+    p.panel.pressGazed();
+    EXPECT_EQ(p.settings->values().vignette, 0.25f);
+}
+
 TEST(PauseSettings, TheBoardsRingTakesThePlayersGazeTime) {
     for (auto [dwell, seconds] : {std::pair{(const char*)nullptr, 2.0}, {"1", 1.0}, {"3.5", 3.5}}) {
         PauseWorld p(dwell);

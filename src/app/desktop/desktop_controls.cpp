@@ -99,6 +99,8 @@ void DesktopControls::command(const std::string& name) {
         if (hooks_.toggleFullscreen) hooks_.toggleFullscreen();
     } else if (name == "screenshot") {
         screenshot();
+    } else if (name == "confirm" && paused_) {
+        choose(panel_.pressGazed());
     }
 }
 

@@ -12,7 +12,8 @@ namespace dm {
 
 DesktopPlayer::DesktopPlayer(World& world, PrefStore& store, const std::filesystem::path& contentDir, bool drivesInput,
                              std::ostream& err)
-    : controls_(world, devices_, &store,
+    : drivesInput_(drivesInput),
+      controls_(world, devices_, &store,
                 WindowHooks{[this] { requests_.toggleFullscreen = true; },
                             [this](const std::filesystem::path& p) { requests_.screenshot = p.string(); },
                             [&err](const std::string& line) { err << line << '\n'; }}) {
@@ -26,7 +27,10 @@ DesktopPlayer::DesktopPlayer(World& world, PrefStore& store, const std::filesyst
 void DesktopPlayer::attach(desktop::DesktopHooks& hooks) {
     hooks.requests = &requests_;
     hooks.onEvent = [this](const SDL_Event& e) { controls_.handle(e); };
-    hooks.beforeFrame = [this](double realDelta) { controls_.beforeFrame(realDelta); };
+    hooks.beforeFrame = [this](double realDelta) {
+        controls_.beforeFrame(realDelta);
+        if (!drivesInput_) devices_.discardInput();
+    };
     auto ready = hooks.onRenderReady;
     hooks.onRenderReady = [ready](RenderSystem& render) {
         // The mouse turns the head without limit: the pointer stays inside the window.

@@ -28,6 +28,7 @@ public:
     DesktopControls& controls() { return controls_; }
 
 private:
+    bool drivesInput_;
     SdlDevices devices_;
     desktop::WindowRequests requests_;
     DesktopControls controls_;

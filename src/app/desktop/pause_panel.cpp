@@ -193,12 +193,23 @@ PauseChoice PausePanel::update(float realDelta) {
     if (Image* ring = e.ring.get()) ring->setFillAmount(dwell_ / dwellSeconds);
     if (dwell_ < dwellSeconds) return PauseChoice::None;
     dwell_ = 0;
+    return activate(e);
+}
+
+// The board's own buttons (settings, their steps, back) act here; the others are
+// the caller's to carry out.
+PauseChoice PausePanel::activate(Entry& e) {
     if (e.choice == PauseChoice::Settings) {
         showSettings(!settingsShown_);
         return PauseChoice::None;
     }
     if (!e.setting.empty()) stepSetting(e);
     return e.choice;
+}
+
+PauseChoice PausePanel::pressGazed() {
+    int now = isOpen() ? gazed() : -1;
+    return now >= 0 ? activate(entries_[now]) : PauseChoice::None;
 }
 
 SceneObject* PausePanel::button(PauseChoice choice) const {

@@ -41,6 +41,8 @@ public:
     // Once a frame: the ring of the button under the gaze fills with real time;
     // gazing away empties it. Returns the button whose ring filled.
     PauseChoice update(float realDelta);
+    // The button under the gaze, pressed without waiting for its ring.
+    PauseChoice pressGazed();
     SceneObject* board() const { return root_.get(); }
     // The button of a choice, to aim a gaze at in tests and by the bot.
     SceneObject* button(PauseChoice choice) const;
@@ -59,6 +61,7 @@ private:
     Entry& addButton(SceneObject& root, const char* name, const char* label, Vec3 at, float width, PauseChoice choice);
     void addSettingRow(SceneObject& root, std::string_view key, float y);
     void stepSetting(Entry& e);
+    PauseChoice activate(Entry& e);
 
     World& world_;
     Ref<SceneObject> root_;

@@ -42,6 +42,10 @@ DeviceSettings defaultDeviceSettings() {
         {C::PadButton, "back", F::Command, "recenter"},
         {C::Key, "F11", F::Command, "fullscreen"},
         {C::Key, "F12", F::Command, "screenshot"},
+        // On the pause panel, pressing presses the button under the gaze at once.
+        {C::Mouse, "Left", F::Command, "confirm"},
+        {C::Key, "Return", F::Command, "confirm"},
+        {C::PadButton, "a", F::Command, "confirm"},
     };
     return s;
 }

@@ -22,7 +22,7 @@ enum class Feeds {
     Axis,       // a named axis: a key or button adds `scale` while held; a pad axis adds value * scale
     HeadYaw,    // a pad axis turning the head at the stick rate, times `scale`
     HeadPitch,
-    Command,    // a window command: "pause", "recenter", "fullscreen", "screenshot"
+    Command,    // a window command: "pause", "recenter", "fullscreen", "screenshot", "confirm"
 };
 
 struct Binding {

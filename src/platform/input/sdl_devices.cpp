@@ -47,10 +47,8 @@ int gameMouseButton(Uint8 sdlButton) {
     }
 }
 
-const char* mouseButtonName(int gameButton) {
-    static const char* const names[] = {"left", "right", "middle"};
-    return names[gameButton];
-}
+// By the game's numbering.
+const std::string kMouseButtonNames[Input::kMouseButtons] = {"left", "right", "middle"};
 
 float axisFraction(Sint16 value) { return std::max(-1.0f, static_cast<float>(value) / 32767.0f); }
 
@@ -60,6 +58,7 @@ struct SdlDevices::Pad {
     SDL_GameController* controller = nullptr;
     int instance = -1;
     float axes[SDL_CONTROLLER_AXIS_MAX] = {};
+    ~Pad() { SDL_GameControllerClose(controller); }
 };
 
 SdlDevices::SdlDevices(DeviceSettings settings) : settings_(std::move(settings)) {
@@ -67,10 +66,7 @@ SdlDevices::SdlDevices(DeviceSettings settings) : settings_(std::move(settings))
 }
 
 SdlDevices::~SdlDevices() {
-    for (Pad* pad : pads_) {
-        SDL_GameControllerClose(pad->controller);
-        delete pad;
-    }
+    pads_.clear();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
@@ -111,7 +107,7 @@ bool SdlDevices::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             int button = gameMouseButton(e.button.button);
-            if (button >= 0) controlChanged(Control::Mouse, mouseButtonName(button), -1, e.type == SDL_MOUSEBUTTONDOWN);
+            if (button >= 0) controlChanged(Control::Mouse, kMouseButtonNames[button], -1, e.type == SDL_MOUSEBUTTONDOWN);
             return true;
         }
         case SDL_MOUSEMOTION:
@@ -127,9 +123,7 @@ bool SdlDevices::handle(const SDL_Event& e) {
             return true;
         }
         case SDL_CONTROLLERAXISMOTION: {
-            auto axis = static_cast<SDL_GameControllerAxis>(e.caxis.axis);
-            if (axis < 0 || axis >= SDL_CONTROLLER_AXIS_MAX) return true;
-            padAxis(e.caxis.which, SDL_GameControllerGetStringForAxis(axis), axisFraction(e.caxis.value));
+            if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX) padAxis(e.caxis.which, e.caxis.axis, axisFraction(e.caxis.value));
             return true;
         }
         default: return false;
@@ -160,8 +154,8 @@ void SdlDevices::controlChanged(Control control, std::string name, int device, b
     if (control == Control::Key) {
         if (auto k = gameKey(name)) edges_.push_back({EdgeKind::Key, {}, *k, 0, down});
     } else if (control == Control::Mouse) {
-        static const std::string names[] = {"left", "right", "middle"};
-        int button = static_cast<int>(std::find(std::begin(names), std::end(names), key) - std::begin(names));
+        int button = static_cast<int>(std::find(std::begin(kMouseButtonNames), std::end(kMouseButtonNames), key) -
+                                      std::begin(kMouseButtonNames));
         if (button < Input::kMouseButtons) edges_.push_back({EdgeKind::Mouse, {}, Key::A, button, down});
     }
 }
@@ -177,13 +171,12 @@ bool SdlDevices::heldTarget(const std::string& button) const {
 void SdlDevices::padAdded(int deviceIndex) {
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
     if (!controller) return;
-    int instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-    for (Pad* pad : pads_)
-        if (pad->instance == instance) {  // announced twice (present at start and added)
-            SDL_GameControllerClose(controller);
-            return;
-        }
-    pads_.push_back(new Pad{controller, instance, {}});
+    auto pad = std::make_unique<Pad>();
+    pad->controller = controller;
+    pad->instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    // A pad can be announced twice (present at start, and added); SDL counts the opens.
+    if (std::none_of(pads_.begin(), pads_.end(), [&](const auto& p) { return p->instance == pad->instance; }))
+        pads_.push_back(std::move(pad));
 }
 
 // A pad pulled out lets go of whatever it held, so nothing fires on by itself.
@@ -192,17 +185,14 @@ void SdlDevices::padRemoved(int instance) {
     for (const Held& h : held_)
         if (h.device == instance) itsControls.push_back(h);
     for (const Held& h : itsControls) controlChanged(h.control, h.name, h.device, false);
-    auto it = std::find_if(pads_.begin(), pads_.end(), [&](Pad* p) { return p->instance == instance; });
-    if (it == pads_.end()) return;
-    SDL_GameControllerClose((*it)->controller);
-    delete *it;
-    pads_.erase(it);
+    std::erase_if(pads_, [&](const auto& p) { return p->instance == instance; });
 }
 
-void SdlDevices::padAxis(int instance, const char* name, float value) {
-    auto it = std::find_if(pads_.begin(), pads_.end(), [&](Pad* p) { return p->instance == instance; });
-    if (it == pads_.end() || !name) return;
-    (*it)->axes[SDL_GameControllerGetAxisFromString(name)] = value;
+void SdlDevices::padAxis(int instance, int axis, float value) {
+    auto it = std::find_if(pads_.begin(), pads_.end(), [&](const auto& p) { return p->instance == instance; });
+    if (it == pads_.end()) return;
+    (*it)->axes[axis] = value;
+    const std::string name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(axis));
     // A trigger bound to a button holds it past the threshold.
     bool down = value >= settings_.triggerThreshold;
     for (const Binding& b : settings_.bindings)
@@ -217,7 +207,7 @@ float SdlDevices::padAxisValue(const std::string& name) const {
     SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(name.c_str());
     if (axis == SDL_CONTROLLER_AXIS_INVALID) return 0;
     float strongest = 0;
-    for (const Pad* pad : pads_) {
+    for (const auto& pad : pads_) {
         float v = applyDeadZone(pad->axes[axis], settings_.stickDeadZone);
         if (std::fabs(v) > std::fabs(strongest)) strongest = v;
     }
@@ -302,7 +292,7 @@ void SdlDevices::rumble() {
     lastRumbled_ = 0;
     auto strength = static_cast<Uint16>(std::clamp(settings_.rumbleStrength, 0.0f, 1.0f) * 65535.0f);
     auto ms = static_cast<Uint32>(std::max(0.0f, settings_.rumbleSeconds) * 1000.0f);
-    for (Pad* pad : pads_)
+    for (const auto& pad : pads_)
         if (SDL_GameControllerRumble(pad->controller, strength, strength, ms) == 0) ++lastRumbled_;
 }
 
@@ -311,7 +301,7 @@ std::vector<std::string> SdlDevices::takeCommands() { return std::exchange(comma
 void SdlDevices::releaseAll() {
     std::vector<Held> all = held_;
     for (const Held& h : all) controlChanged(h.control, h.name, h.device, false);
-    for (Pad* pad : pads_) std::fill(std::begin(pad->axes), std::end(pad->axes), 0.0f);
+    for (const auto& pad : pads_) std::fill(std::begin(pad->axes), std::end(pad->axes), 0.0f);
     mouseDx_ = mouseDy_ = 0;
 }
 

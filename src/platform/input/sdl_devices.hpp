@@ -8,6 +8,7 @@
 #include "platform/input/snap_turn.hpp"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,12 @@ public:
     // Lets go of everything held (the window lost focus): releases reach the game
     // at the next poll, and nothing stays stuck down.
     void releaseAll();
+    // Forgets what arrived since the last poll, for runs where a script or the bot
+    // plays and the devices only give the window's commands.
+    void discardInput() {
+        edges_.clear();
+        mouseDx_ = mouseDy_ = 0;
+    }
     int padCount() const { return static_cast<int>(pads_.size()); }
     // How many pads took the last rumble request (some cannot rumble).
     int lastRumbled() const { return lastRumbled_; }
@@ -73,7 +80,7 @@ private:
     bool heldTarget(const std::string& button) const;
     void padAdded(int deviceIndex);
     void padRemoved(int instance);
-    void padAxis(int instance, const char* name, float value);
+    void padAxis(int instance, int axis, float value);
     void rumble();
     float axisValue(const std::string& axis) const;
     float padAxisValue(const std::string& name) const;
@@ -86,7 +93,7 @@ private:
     DeviceSettings settings_;
     std::vector<Held> held_;
     std::vector<Edge> edges_;
-    std::vector<Pad*> pads_;
+    std::vector<std::unique_ptr<Pad>> pads_;
     std::vector<std::string> commands_;
     float mouseDx_ = 0, mouseDy_ = 0;
     float yaw_ = 0, pitch_ = 0;

@@ -15,12 +15,14 @@ void DrawList::clear() {
 }
 
 namespace {
-// Consecutive quads of one texture go in one draw.
+// Consecutive quads of one texture go in one draw; plain rectangles share the
+// font's, since they sample none.
 std::size_t runs(const std::vector<UiQuad>& quads) {
     std::size_t n = 0;
     const UiQuad* prev = nullptr;
+    auto sprite = [](const UiQuad& q) { return q.kind == UiKind::Sprite ? std::string_view(q.sprite) : std::string_view(); };
     for (const UiQuad& q : quads) {
-        bool same = prev && prev->kind == q.kind && (q.kind != UiKind::Sprite || prev->sprite == q.sprite);
+        bool same = prev && sprite(*prev) == sprite(q);
         if (!same) ++n;
         prev = &q;
     }

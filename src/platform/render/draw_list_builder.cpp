@@ -67,6 +67,7 @@ struct DrawListBuilder::Walk {
 DrawListBuilder::DrawListBuilder(RenderResources& resources, const FontAtlas* font) : resources_(resources), font_(font) {}
 
 void DrawListBuilder::build(const World& world, const ViewConfig& config, DrawList& out) {
+    ++frame_;
     out.clear();
     for (auto& [key, b] : batches_) b.instances.clear();
     const Camera* cam = Camera::main(world);
@@ -85,6 +86,8 @@ void DrawListBuilder::build(const World& world, const ViewConfig& config, DrawLi
                      [](const Walk::Ordered& a, const Walk::Ordered& b) { return a.order < b.order; });
     for (Walk::Ordered& q : w.canvasQuads) out.ui.push_back(std::move(q.quad));
     collectBatches(out);
+    // Forget the layouts of texts that were not drawn this frame (gone, or hidden).
+    std::erase_if(layouts_, [this](const auto& entry) { return entry.second.frame != frame_; });
 }
 
 void DrawListBuilder::visit(const SceneObject& o, Walk& w) {
@@ -132,15 +135,17 @@ void DrawListBuilder::addMesh(const Renderer& r, Walk& w) {
     Vec3 scale = glm::abs(t.lossyScale());
     Vec3 centre = Vec3(model * glm::vec4(mesh.boundsCentre(), 1));
     float radius = mesh.boundsRadius() * std::max({scale.x, scale.y, scale.z});
-    bool seen = std::any_of(w.out.eyes.begin(), w.out.eyes.end(), [&](const EyeView& e) { return e.sees(centre, radius); });
-    if (!seen) {
-        ++w.out.culled;
-        return;
-    }
     static const Material plain;
     const Material& m = r.drawnMaterial() ? *r.drawnMaterial() : plain;
     const bool blended = m.color.a < 1;
     const bool shadow = !blended && !m.unlit && ((w.shadowMask >> r.object().layer()) & 1u);
+    bool seen = std::any_of(w.out.eyes.begin(), w.out.eyes.end(), [&](const EyeView& e) { return e.sees(centre, radius); });
+    // A caster just out of sight can still throw its shadow into view.
+    if (!seen && shadow) seen = glm::length(centre - w.out.eyes.front().position) < w.out.light.shadowDistance + radius;
+    if (!seen) {
+        ++w.out.culled;
+        return;
+    }
     key_.assign(r.mesh);
     key_ += '|';
     key_ += m.mainTexture;
@@ -194,7 +199,8 @@ void DrawListBuilder::addGraphic(const Graphic& g, Walk& w, std::vector<UiQuad>&
         q.fill = img->fillAmount();
         q.fillOrigin = img->fillOrigin;
         q.fillClockwise = img->fillClockwise;
-        if (!img->sprite.empty()) {
+        // A sprite whose art is not there yet shows its colour.
+        if (!img->sprite.empty() && (img->sprite == "disc" || !resources_.spriteFile(img->sprite).empty())) {
             q.kind = UiKind::Sprite;
             q.sprite = img->sprite;
         }
@@ -204,14 +210,11 @@ void DrawListBuilder::addGraphic(const Graphic& g, Walk& w, std::vector<UiQuad>&
 }
 
 // Lines break at spaces to fit the width and are dropped once the height is full;
-// the block sits centred vertically, each line placed by the alignment. Glyph quads
+// the block sits centred vertically, each line placed by the alignment. Glyph boxes
 // are placed in the rectangle's unit space (-0.5..0.5) and cut where they leave it.
-void DrawListBuilder::addText(const Text& t, const Mat4& rect, Color color, std::vector<UiQuad>& into) const {
-    if (!font_ || t.text.empty() || color.a <= 0) return;
-    const Vec3 scale = t.transform().lossyScale();
-    const float rectW = t.width * std::fabs(scale.x), rectH = t.height * std::fabs(scale.y);
-    if (rectW <= 0 || rectH <= 0) return;
-    const float em = t.shownFontSize() * kWorldUnitsPerPoint * std::fabs(scale.y);
+std::vector<DrawListBuilder::GlyphBox> DrawListBuilder::layoutText(const Text& t, float rectW, float rectH) const {
+    std::vector<GlyphBox> boxes;
+    const float em = t.shownFontSize() * kWorldUnitsPerPoint * std::fabs(t.transform().lossyScale().y);
     const float lineH = font_->lineHeight() * em;
     std::u32string text = decodeUtf8(t.text);
     auto width = [&](std::size_t from, std::size_t to) {
@@ -239,10 +242,11 @@ void DrawListBuilder::addText(const Text& t, const Mat4& rect, Color color, std:
     const auto fitting = std::min(lines.size(), static_cast<std::size_t>(std::max(1.0f, std::floor(rectH / lineH))));
     lines.resize(fitting);
     const float blockH = lineH * static_cast<float>(lines.size());
+    const Vec2 half{rectW * 0.5f, rectH * 0.5f};
     float baseline = blockH * 0.5f - font_->ascent() * em;
     for (auto [from, to] : lines) {
         float lineW = width(from, to);
-        float x = t.alignment == "left" ? -rectW * 0.5f : t.alignment == "right" ? rectW * 0.5f - lineW : -lineW * 0.5f;
+        float x = t.alignment == "left" ? -half.x : t.alignment == "right" ? half.x - lineW : -lineW * 0.5f;
         for (std::size_t i = from; i < to; ++i) {
             const Glyph& g = font_->glyph(text[i]);
             Vec2 lo{x + g.offset.x * em, baseline + g.offset.y * em};
@@ -251,24 +255,40 @@ void DrawListBuilder::addText(const Text& t, const Mat4& rect, Color color, std:
             if (g.size.x <= 0) continue;
             // Cut the glyph's box (its distance-field margin, or a word too wide) at
             // the rectangle, moving its atlas corners along.
-            Vec2 half{rectW * 0.5f, rectH * 0.5f};
             Vec2 cutLo = glm::max(lo, -half), cutHi = glm::min(hi, half);
             if (cutLo.x >= cutHi.x || cutLo.y >= cutHi.y) continue;
             Vec2 uvLo{g.uv.x, g.uv.y}, uvSize{g.uv.z - g.uv.x, g.uv.w - g.uv.y};
             Vec2 a = uvLo + (cutLo - lo) / (hi - lo) * uvSize, b = uvLo + (cutHi - lo) / (hi - lo) * uvSize;
-            lo = cutLo;
-            hi = cutHi;
-            UiQuad q;
-            q.kind = UiKind::Glyph;
-            q.color = color;
-            q.uv = {a.x, a.y, b.x, b.y};
-            // From the glyph box in the rectangle's metres to the rectangle's unit square.
-            Vec2 c = (lo + hi) * 0.5f, s = hi - lo;
-            q.model = rect * glm::translate(Mat4(1), {c.x / rectW, c.y / rectH, 0}) *
-                      glm::scale(Mat4(1), {s.x / rectW, s.y / rectH, 1});
-            into.push_back(std::move(q));
+            Vec2 c = (cutLo + cutHi) * 0.5f, size = cutHi - cutLo;
+            boxes.push_back({{c.x / rectW, c.y / rectH}, {size.x / rectW, size.y / rectH}, {a.x, a.y, b.x, b.y}});
         }
         baseline -= lineH;
+    }
+    return boxes;
+}
+
+// Layouts are kept while a text's words, size and box stay the same: most labels
+// never change, and laying out every frame is most of the menu's cost.
+void DrawListBuilder::addText(const Text& t, const Mat4& rect, Color color, std::vector<UiQuad>& into) {
+    if (!font_ || t.text.empty() || color.a <= 0) return;
+    const Vec3 scale = t.transform().lossyScale();
+    const float rectW = t.width * std::fabs(scale.x), rectH = t.height * std::fabs(scale.y);
+    if (rectW <= 0 || rectH <= 0) return;
+    TextLayout& layout = layouts_[&t];
+    const float size = t.shownFontSize();  // the player's text size changes it while the game runs
+    if (layout.text != t.text || layout.fontSize != size || layout.width != rectW || layout.height != rectH ||
+        layout.alignment != t.alignment || layout.emScale != std::fabs(scale.y)) {
+        layout = {t.text, size, rectW, rectH, t.alignment, std::fabs(scale.y), layoutText(t, rectW, rectH), 0};
+    }
+    layout.frame = frame_;
+    for (const GlyphBox& box : layout.boxes) {
+        UiQuad q;
+        q.kind = UiKind::Glyph;
+        q.color = color;
+        q.uv = box.uv;
+        q.model = rect * glm::translate(Mat4(1), {box.centre.x, box.centre.y, 0}) *
+                  glm::scale(Mat4(1), {box.size.x, box.size.y, 1});
+        into.push_back(std::move(q));
     }
 }
 

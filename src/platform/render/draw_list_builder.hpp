@@ -6,7 +6,9 @@
 #include "platform/render/draw_list.hpp"
 #include "platform/render/eye_views.hpp"
 
+#include <cstdint>
 #include <map>
+#include <vector>
 #include <string>
 
 namespace dm {
@@ -32,7 +34,22 @@ private:
     void visit(const SceneObject& o, Walk& w);
     void addMesh(const Renderer& r, Walk& w);
     void addGraphic(const Graphic& g, Walk& w, std::vector<UiQuad>& into);
-    void addText(const Text& t, const Mat4& rect, Color color, std::vector<UiQuad>& into) const;
+    struct GlyphBox {
+        Vec2 centre;  // in the text rectangle's unit square
+        Vec2 size;
+        glm::vec4 uv;
+    };
+    struct TextLayout {
+        std::string text;
+        float fontSize = 0;  // as drawn
+        float width = 0, height = 0;
+        std::string alignment;
+        float emScale = 0;
+        std::vector<GlyphBox> boxes;
+        std::uint64_t frame = 0;
+    };
+    void addText(const Text& t, const Mat4& rect, Color color, std::vector<UiQuad>& into);
+    std::vector<GlyphBox> layoutText(const Text& t, float rectW, float rectH) const;
     void collectBatches(DrawList& out);
 
     RenderResources& resources_;
@@ -40,6 +57,8 @@ private:
     // Batches persist between frames so their instance storage is reused.
     std::map<std::string, MeshBatch, std::less<>> batches_;
     std::string key_;
+    std::map<const Text*, TextLayout> layouts_;
+    std::uint64_t frame_ = 0;
 };
 
 }  // namespace dm

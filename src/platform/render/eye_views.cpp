@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 namespace dm {
 
 bool EyeView::sees(Vec3 c, float r) const {

@@ -6,6 +6,7 @@
 #include <tiny_gltf.h>
 
 #include <filesystem>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 

@@ -4,6 +4,8 @@
 #include "platform/render/material.hpp"
 #include "platform/render/renderer.hpp"
 
+#include <stb_image.h>
+
 namespace dm {
 
 namespace fs = std::filesystem;
@@ -49,10 +51,12 @@ std::string RenderResources::checkTexture(std::string_view name) const {
     std::error_code ec;
     if (p.empty()) return "texture '" + std::string(name) + "' lies outside the content folder";
     if (!fs::is_regular_file(p, ec)) return "texture '" + std::string(name) + "' names no file in the content folder";
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info(p.string().c_str(), &w, &h, &n)) return "texture '" + std::string(name) + "' is not a readable PNG";
     return {};
 }
 
-const MeshData& RenderResources::mesh(std::string_view name) {
+const MeshData& RenderResources::mesh(std::string_view name) const {
     auto it = meshes_.find(name);
     if (it != meshes_.end()) return *it->second;
     std::unique_ptr<MeshData> m;
@@ -69,13 +73,24 @@ fs::path RenderResources::textureFile(std::string_view name) const { return insi
 
 fs::path RenderResources::spriteFile(std::string_view name) const {
     if (name.empty()) return {};
+    // Asked for every image every frame: look on disk once a name.
+    auto it = sprites_.find(name);
+    if (it != sprites_.end()) return it->second;
     fs::path p = inside("sprites/" + std::string(name) + ".png");
     std::error_code ec;
-    return !p.empty() && fs::is_regular_file(p, ec) ? p : fs::path{};
+    if (p.empty() || !fs::is_regular_file(p, ec)) p.clear();
+    return sprites_.emplace(std::string(name), p).first->second;
 }
 
 std::string RenderResources::component(const Component& c) const {
-    if (auto* r = dynamic_cast<const Renderer*>(&c)) return checkMesh(r->mesh);
+    auto* r = dynamic_cast<const Renderer*>(&c);
+    if (!r || r->mesh.empty()) return {};
+    if (std::string problem = checkMesh(r->mesh); !problem.empty()) return problem;
+    try {
+        mesh(r->mesh);
+    } catch (const MeshError& e) {
+        return std::string("mesh '") + r->mesh + "': " + e.what();
+    }
     return {};
 }
 

@@ -18,12 +18,13 @@ class RenderResources : public ResourceCheck {
 public:
     explicit RenderResources(std::filesystem::path contentDir);
 
-    // Empty when the name leads somewhere, else why not.
+    // Empty when the name leads somewhere, else why not. The file itself is read by
+    // the content check (component/asset), so a broken one also stops the load.
     std::string checkMesh(std::string_view name) const;
     std::string checkTexture(std::string_view name) const;
 
     // The mesh a name leads to, read once. Throws MeshError.
-    const MeshData& mesh(std::string_view name);
+    const MeshData& mesh(std::string_view name) const;
     // The file of a material texture, or of a sprite ("sprites/NAME.png"); empty
     // when a sprite has no file (it then shows its colour only).
     std::filesystem::path textureFile(std::string_view name) const;
@@ -37,7 +38,9 @@ private:
     std::filesystem::path inside(std::string_view name) const;
 
     std::filesystem::path dir_;
-    std::map<std::string, std::unique_ptr<MeshData>, std::less<>> meshes_;
+    // Filled as names are first used, by the content check or a frame.
+    mutable std::map<std::string, std::unique_ptr<MeshData>, std::less<>> meshes_;
+    mutable std::map<std::string, std::filesystem::path, std::less<>> sprites_;
 };
 
 }  // namespace dm

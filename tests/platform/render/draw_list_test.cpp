@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 namespace dm {
 namespace {
 
@@ -66,11 +67,17 @@ TEST(DrawListTest, CharactersPickupsAndShotsCastShadowsTheLevelDoesNot) {
     settings.layerNames[3] = "Level";
     test::RenderScene s;
     s.load(test::renderScene(object("Hero", "capsule", {0, 0, 5}, R"(, "layer": "Player")") + "," +
-                             object("Wall", "cube", {0, 0, 8}, R"(, "layer": "Level")")),
+                             object("Wall", "cube", {0, 0, 8}, R"(, "layer": "Level")") + "," +
+                             object("Follower", "capsule", {0, 0, -3}, R"(, "layer": "Player")") + "," +
+                             object("Crate", "cube", {0, 0, -3}, R"(, "layer": "Level")")),
            {{"paint", R"({"type": "Material"})"}}, settings);
     const DrawList& list = s.build(stereo());
     ASSERT_EQ(list.opaque.size(), 2u);
-    for (const MeshBatch& b : list.opaque) EXPECT_EQ(b.castsShadow, b.mesh == "capsule") << b.mesh;
+    for (const MeshBatch& b : list.opaque) {
+        EXPECT_EQ(b.castsShadow, b.mesh == "capsule") << b.mesh;
+        EXPECT_EQ(b.instances.size(), b.mesh == "capsule" ? 2u : 1u) << "a caster behind the head still casts";
+    }
+    EXPECT_EQ(list.culled, 1u);
 }
 
 TEST(DrawListTest, CanvasesStackByOrderChildrenOverParentsAndTheReticleOverAll) {
@@ -111,11 +118,23 @@ TEST(DrawListTest, AMeshNameThatLeadsNowhereFailsTheLoadNamingFileObjectAndMesh)
         EXPECT_EQ(e.objectPath(), "Crate");
         EXPECT_NE(std::string(e.what()).find("models/crate.glb"), std::string::npos) << e.what();
     }
+    // Files that exist but cannot be read stop the load too, before any frame.
+    test::writeFile(s.dir / "models/broken.glb", "glTF but not really");
+    test::writeFile(s.dir / "textures/broken.png", "not a picture");
+    for (const char* texture : {"textures/none.png", "textures/broken.png"}) {
+        try {
+            s.load(test::renderScene(""), {{"paint", std::string(R"({"type": "Material", "mainTexture": ")") + texture + "\"}"}});
+            FAIL() << "the load went through with " << texture;
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(texture), std::string::npos) << e.what();
+        }
+    }
     try {
-        s.load(test::renderScene(""), {{"paint", R"({"type": "Material", "mainTexture": "textures/none.png"})"}});
-        FAIL() << "the load went through";
+        s.load(test::renderScene(object("Crate", "models/broken.glb", {0, 0, 3})), {{"paint", R"({"type": "Material"})"}});
+        FAIL() << "the load went through with a broken model";
     } catch (const ContentError& e) {
-        EXPECT_NE(std::string(e.what()).find("textures/none.png"), std::string::npos) << e.what();
+        EXPECT_EQ(e.objectPath(), "Crate");
+        EXPECT_NE(std::string(e.what()).find("models/broken.glb"), std::string::npos) << e.what();
     }
 }
 

@@ -13,7 +13,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
+
 #include <cmath>
+#include <cstring>
 #include <map>
 
 namespace dm {
@@ -450,10 +453,11 @@ struct GlRenderer::Impl {
         ++drawCalls;
     }
 
+    // Plain rectangles sample nothing, so they share the glyphs' texture and draw.
     GLuint quadTexture(const UiQuad& q) {
-        if (q.kind == UiKind::Glyph) return fontTexture;
-        if (q.kind == UiKind::Sprite) return spriteTexture(q.sprite);
-        return white;
+        if (q.kind == UiKind::Sprite)
+            if (GLuint t = spriteTexture(q.sprite)) return t;
+        return fontTexture ? fontTexture : white;
     }
 
     // Consecutive quads with one texture go in one instanced draw, in order.
@@ -466,9 +470,7 @@ struct GlRenderer::Impl {
         std::vector<std::pair<std::size_t, GLuint>> runs;  // first quad, texture
         for (const UiQuad& q : quads) {
             GLuint tex = quadTexture(q);
-            // A sprite without a file shows its colour only.
-            float kind = q.kind == UiKind::Glyph ? 2.0f : (q.kind == UiKind::Sprite && tex) ? 1.0f : 0.0f;
-            if (!tex) tex = white;
+            float kind = q.kind == UiKind::Glyph ? 2.0f : q.kind == UiKind::Sprite ? 1.0f : 0.0f;
             if (runs.empty() || runs.back().second != tex) runs.emplace_back(uiData.size(), tex);
             UiInstanceGpu g;
             putMat(g.model, q.model);
@@ -616,11 +618,6 @@ GlRenderer::GlRenderer(RenderResources& resources, const FontAtlas* font)
 GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::submit(const DrawList& list, const ViewConfig& config) { impl_->submit(list, config); }
-
-void GlRenderer::preload(const std::vector<std::string>& meshes, const std::vector<std::string>& textures) {
-    for (const std::string& m : meshes) impl_->gpuMesh(m);
-    for (const std::string& t : textures) impl_->materialTexture(t);
-}
 
 std::vector<std::uint8_t> GlRenderer::readPixels(int width, int height) const {
     std::vector<std::uint8_t> px(static_cast<std::size_t>(width * height * 4));

@@ -28,10 +28,6 @@ public:
 
     void submit(const DrawList& list, const ViewConfig& config) override;
 
-    // Meshes and textures the content names, loaded before the first frame so a bad
-    // file stops the game there. Throws MeshError or GlError.
-    void preload(const std::vector<std::string>& meshes, const std::vector<std::string>& textures);
-
     // The window's pixels as RGBA rows from the top, as last composed.
     std::vector<std::uint8_t> readPixels(int width, int height) const;
     // Draw calls the last frame issued, all eyes and the shadow pass together.

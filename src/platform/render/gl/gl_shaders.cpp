@@ -188,9 +188,16 @@ void main() {
     if (kind == 1) {
         c *= texture(uTex, vUv);
     } else if (kind == 2) {
+        // Four samples across the pixel keep small, distant labels from breaking up.
         float d = texture(uTex, vUv).r;
         float w = max(fwidth(d) * 0.75, 0.02);
-        c.a *= smoothstep(0.5 - w, 0.5 + w, d);
+        vec2 dx = dFdx(vUv) * 0.25, dy = dFdy(vUv) * 0.25;
+        float cover = 0.0;
+        for (int i = 0; i < 4; ++i) {
+            vec2 o = (i == 0 ? dx + dy : i == 1 ? dx - dy : i == 2 ? -dx + dy : -dx - dy);
+            cover += smoothstep(0.5 - w, 0.5 + w, texture(uTex, vUv + o).r);
+        }
+        c.a *= cover * 0.25;
     }
     if (c.a <= 0.002) discard;
     fragColor = c;

@@ -3,7 +3,9 @@
 // fill, sprite-sheet cells, linear blending and text kept inside its rectangle.
 #include "app/desktop/desktop_window.hpp"
 #include "app/desktop/pause_panel.hpp"
+#include "platform/core/scene_object.hpp"
 #include "platform/input/head_tracking.hpp"
+#include "platform/render/billboard_renderer.hpp"
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/settings/player_settings.hpp"
@@ -306,6 +308,32 @@ TEST_F(GlRenderTest, ThePausePanelShowsAheadWithTheGazedButtonLit) {
     EXPECT_TRUE(before.dark(4, kH / 2)) << "the scene beside the board";
     int lit = 0;
     EXPECT_GT(band(lit_, 0, lit), band(before, 0, lit) + 15) << "the gazed button lights up";
+}
+
+TEST_F(GlRenderTest, BillboardsFaceTheViewInOneDrawShowingTheirCells) {
+    // Two cells side by side: red on the left, green on the right.
+    const std::uint8_t cells[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+    std::filesystem::create_directories(scene.dir / "fx");
+    ASSERT_TRUE(stbi_write_png((scene.dir / "fx/sparks.png").string().c_str(), 2, 1, 4, cells, 8));
+    scene.load(test::renderScene(R"({"name": "Sparks", "components": [{"type": "BillboardRenderer",
+        "texture": "fx/sparks.png", "columns": 2, "rows": 1}]})"));
+    BillboardBatch& batch = scene.world->findByPath("Sparks")->getComponent<BillboardRenderer>()->batch;
+    // Left: cell 1 (green), right: cell 0 (red), tinted white; all 2 m ahead.
+    batch.items = {{{-1, 0, 2}, 0.6f, Color{}, 1}, {{1, 0, 2}, 0.6f, Color{}, 0}, {{0, 0.6f, 2}, 0.3f, Color{}, 1}};
+    ViewConfig c = view(ViewMode::Mono);
+    window();
+    GlRenderer gl(scene.resources, &font());
+    const DrawList& list = scene.build(c, &font());
+    ASSERT_EQ(list.billboards.size(), 1u);
+    EXPECT_EQ(list.drawCallsPerEye(), 2u) << "the sky and one draw for all the billboards";
+    gl.submit(list, c);
+    Pixels p{gl.readPixels(kW, kH)};
+    const std::uint8_t* left = p.at(kW / 2 - 32, kH / 2);
+    const std::uint8_t* right = p.at(kW / 2 + 32, kH / 2);
+    EXPECT_GT(left[1], 200);
+    EXPECT_LT(left[0], 60);
+    EXPECT_GT(right[0], 200);
+    EXPECT_LT(right[1], 60);
 }
 
 }  // namespace
