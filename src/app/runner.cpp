@@ -14,6 +14,8 @@
 #include "platform/input/head_tracking.hpp"
 #include "platform/input/input_script.hpp"
 #include "platform/input/scripted_input.hpp"
+#include "platform/navigation/nav_mesh_cache.hpp"
+#include "platform/navigation/navigation_world.hpp"
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/render/mesh_data.hpp"
@@ -95,6 +97,9 @@ void prepare(Run& run, const Options& o, bool headless, std::ostream& out, std::
     run.world = std::make_unique<World>(run.content->settings());
     World& world = *run.world;
     installPlatformSystems(world, headless);
+    // Scenes load without building their navigation mesh once it has been built.
+    if (auto* navigation = world.system<NavigationWorld>())
+        navigation->setCacheDirectory(NavMeshCache::userDirectory());
     world.setPrefs(run.store.get());
     world.random().seed(o.seed);
     world.setSceneSource(run.content.get());
