@@ -593,6 +593,8 @@ struct GlRenderer::Impl {
 
     void submit(const DrawList& list, const ViewConfig& config) {
         drawCalls = 0;
+        // A minimised window has nothing to show, and no target can be that small.
+        if (config.windowWidth <= 0 || config.windowHeight <= 0) return;
         const int count = static_cast<int>(std::min<std::size_t>(list.eyes.size(), 2));
         if (count == 0) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);

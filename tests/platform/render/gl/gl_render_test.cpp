@@ -127,6 +127,17 @@ TEST_F(GlRenderTest, TheFlatViewShowsOneViewAcrossTheWindow) {
     EXPECT_FALSE(p.red(kW / 4, kH / 2)) << "no eye halves";
 }
 
+TEST_F(GlRenderTest, AMinimisedWindowDrawsNothingAndFailsNothing) {
+    scene.load(test::renderScene(kRedCube), {kRed});
+    window();
+    GlRenderer gl(scene.resources, &font());
+    for (ViewMode mode : {ViewMode::Mono, ViewMode::Stereo}) {
+        ViewConfig c = view(mode);
+        c.windowWidth = c.windowHeight = 0;
+        EXPECT_NO_THROW(gl.submit(scene.build(c, &font()), c));
+    }
+}
+
 TEST_F(GlRenderTest, TheBarrelDistortionKeepsTheCentreAndBlacksOutTheCorners) {
     scene.load(test::renderScene(kRedCube), {kRed});
     ViewConfig c = view();
