@@ -5,7 +5,9 @@
 #include "platform/core/world.hpp"
 #include "platform/render/billboard_renderer.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/drawn_pose.hpp"
 #include "platform/render/font_atlas.hpp"
+#include "platform/render/particle_system.hpp"
 #include "platform/render/render_resources.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/scene_lighting.hpp"
@@ -30,10 +32,6 @@ constexpr float kWorldUnitsPerPoint = 0.005f;
 // The layers of things the player judges distance to: their shadows show where they are.
 constexpr std::array<std::string_view, 5> kShadowLayers{"Player", "Enemy", "PlayerProjectile", "EnemyProjectile",
                                                         "Pickup"};
-
-Mat4 modelMatrix(const Transform& t) {
-    return glm::translate(Mat4(1), t.position()) * glm::mat4_cast(t.rotation()) * glm::scale(Mat4(1), t.lossyScale());
-}
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -114,6 +112,8 @@ void DrawListBuilder::visit(const SceneObject& o, Walk& w) {
                 addGraphic(*g, w, quads);
                 for (UiQuad& q : quads) w.canvasQuads.push_back({w.canvasOrder, w.canvasQuads.size(), std::move(q)});
             }
+        } else if (auto* p = dynamic_cast<const ParticleSystem*>(comp)) {
+            addParticles(*p, w);
         } else if (auto* b = dynamic_cast<const BillboardRenderer*>(comp)) {
             if (!b->batch.items.empty()) w.out.billboards.push_back(b->batch);
         } else if (auto* l = dynamic_cast<const SceneLighting*>(comp); l && !w.lightFound) {
@@ -130,9 +130,10 @@ void DrawListBuilder::visit(const SceneObject& o, Walk& w) {
 void DrawListBuilder::addMesh(const Renderer& r, Walk& w) {
     if (r.mesh.empty()) return;  // content that names no mesh draws nothing
     const MeshData& mesh = resources_.mesh(r.mesh);
-    const Transform& t = r.transform();
-    Mat4 model = modelMatrix(t);
-    Vec3 scale = glm::abs(t.lossyScale());
+    // The animated pose and the mesh's place in its object: the transform alone
+    // would draw a wall's unit cube at one metre.
+    Mat4 model = drawnMeshMatrix(r, w.world.time().time());
+    Vec3 scale{glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))};
     Vec3 centre = Vec3(model * glm::vec4(mesh.boundsCentre(), 1));
     float radius = mesh.boundsRadius() * std::max({scale.x, scale.y, scale.z});
     static const Material plain;
@@ -176,6 +177,23 @@ void DrawListBuilder::addMesh(const Renderer& r, Walk& w) {
     inst.uvOffsetScale = {m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x, m.mainTextureScale.y};
     inst.depth = glm::length(centre - w.out.eyes.front().position);
     it->second.instances.push_back(inst);
+}
+
+// Effects sharing a texture and blending share one batch: one draw for every
+// spark of the frame.
+void DrawListBuilder::addParticles(const ParticleSystem& p, Walk& w) {
+    if (p.liveCount() == 0) return;
+    auto& batches = w.out.billboards;
+    auto it = std::find_if(batches.begin(), batches.end(), [&](const BillboardBatch& b) {
+        return b.texture == p.texture && b.additive == p.additive && b.columns == 1 && b.rows == 1;
+    });
+    if (it == batches.end()) {
+        BillboardBatch b;
+        b.texture = p.texture;
+        b.additive = p.additive;
+        it = batches.insert(batches.end(), std::move(b));
+    }
+    p.appendBillboards(it->items);
 }
 
 void DrawListBuilder::addGraphic(const Graphic& g, Walk& w, std::vector<UiQuad>& into) {

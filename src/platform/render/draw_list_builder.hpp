@@ -18,6 +18,7 @@ class SceneObject;
 class RenderResources;
 class FontAtlas;
 class Renderer;
+class ParticleSystem;
 class Graphic;
 class Text;
 
@@ -33,6 +34,7 @@ private:
     struct Walk;
     void visit(const SceneObject& o, Walk& w);
     void addMesh(const Renderer& r, Walk& w);
+    void addParticles(const ParticleSystem& p, Walk& w);
     void addGraphic(const Graphic& g, Walk& w, std::vector<UiQuad>& into);
     struct GlyphBox {
         Vec2 centre;  // in the text rectangle's unit square

@@ -5,6 +5,7 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -86,6 +87,21 @@ struct Reader {
         return a;
     }
 
+    // A multi-coloured model keeps its parts' colours: the base colour, and its
+    // emission as a share of that colour (eyes, muzzles and screens that glow).
+    glm::vec4 primitiveTint(const tinygltf::Primitive& prim) const {
+        if (prim.material < 0 || static_cast<std::size_t>(prim.material) >= model.materials.size()) return {1, 1, 1, 0};
+        const tinygltf::Material& mat = model.materials[static_cast<std::size_t>(prim.material)];
+        const std::vector<double>& c = mat.pbrMetallicRoughness.baseColorFactor;
+        glm::vec4 t{c.size() > 2 ? c[0] : 1, c.size() > 2 ? c[1] : 1, c.size() > 2 ? c[2] : 1, 0};
+        float brightest = std::max({t.r, t.g, t.b});
+        if (mat.emissiveFactor.size() == 3 && brightest > 0) {
+            double e = std::max({mat.emissiveFactor[0], mat.emissiveFactor[1], mat.emissiveFactor[2]});
+            t.a = static_cast<float>(e) / brightest;
+        }
+        return t;
+    }
+
     void primitive(const tinygltf::Primitive& prim, const glm::mat4& m) {
         if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return;  // points and lines draw nothing
         auto pos = prim.attributes.find("POSITION");
@@ -94,9 +110,11 @@ struct Reader {
         auto nrm = prim.attributes.find("NORMAL");
         auto tex = prim.attributes.find("TEXCOORD_0");
         const auto base = static_cast<std::uint32_t>(out.vertices.size());
+        const glm::vec4 tint = primitiveTint(prim);
         glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
         for (std::size_t i = 0; i < pa.count; ++i) {
             MeshVertex v;
+            v.tint = tint;
             read(pa, i, &v.position.x, 3);
             // glTF is right-handed with +Z towards the viewer; this world has +Z ahead.
             v.position = Vec3(m * glm::vec4(v.position, 1));

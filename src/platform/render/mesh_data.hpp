@@ -15,6 +15,9 @@ struct MeshVertex {
     Vec3 position{0, 0, 0};
     Vec3 normal{0, 1, 0};
     Vec2 uv{0, 0};
+    // The model's own colour at this vertex (a glTF primitive's base colour),
+    // multiplied with the material's; alpha is how much it glows by itself.
+    glm::vec4 tint{1, 1, 1, 0};
 };
 
 struct MeshData {

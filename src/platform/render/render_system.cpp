@@ -1,6 +1,8 @@
 // The frame's drawing step.
 #include "platform/render/render_system.hpp"
 
+#include "platform/render/particle_system.hpp"
+
 namespace dm {
 
 RenderSystem::RenderSystem(World& world, RenderBackend& backend, RenderResources& resources, const FontAtlas* font,
@@ -9,6 +11,7 @@ RenderSystem::RenderSystem(World& world, RenderBackend& backend, RenderResources
 
 void RenderSystem::draw() {
     if (!drawing_) return;
+    advanceParticles(world_);
     builder_.build(world_, config_, list_);
     backend_.submit(list_, config_);
 }

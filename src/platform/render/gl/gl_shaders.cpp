@@ -39,6 +39,7 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 layout(location = 9) in vec4 iUv;
+layout(location = 10) in vec4 aTint;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
@@ -54,8 +55,9 @@ void main() {
     vWorld = w.xyz;
     vNormal = transpose(inverse(mat3(m))) * aNormal;
     vUv = vec2(aUv.x * iUv.z + iUv.x, aUv.y * iUv.w + iUv.y);
-    vColor = vec4(toLinear(iColor.rgb), iColor.a);
-    vEmission = toLinear(iEmission.rgb);
+    vec3 tint = toLinear(aTint.rgb);
+    vColor = vec4(toLinear(iColor.rgb) * tint, iColor.a);
+    vEmission = toLinear(iEmission.rgb) + vColor.rgb * aTint.a;
     vLight = uLightViewProj * w;
     gl_Position = uViewProj * w;
 }

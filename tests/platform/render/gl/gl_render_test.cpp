@@ -8,6 +8,7 @@
 #include "platform/render/billboard_renderer.hpp"
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
+#include "platform/render/particle_system.hpp"
 #include "platform/settings/player_settings.hpp"
 #include "support/render_scene.hpp"
 
@@ -16,6 +17,7 @@
 #include <stb_image_write.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstdlib>
 
 namespace dm {
@@ -319,6 +321,44 @@ TEST_F(GlRenderTest, ThePausePanelShowsAheadWithTheGazedButtonLit) {
     EXPECT_TRUE(before.dark(4, kH / 2)) << "the scene beside the board";
     int lit = 0;
     EXPECT_GT(band(lit_, 0, lit), band(before, 0, lit) + 15) << "the gazed button lights up";
+}
+
+// A model keeps the colours of its parts: the health pick-up's green box and white
+// cross, drawn with a plain white material.
+TEST_F(GlRenderTest, AModelShowsItsPartsInTheirOwnColours) {
+    std::filesystem::create_directories(scene.dir / "models");
+    std::filesystem::copy_file(test::sourceContent() + "/models/health_pickup.gltf",
+                               scene.dir / "models/health_pickup.gltf");
+    scene.load(test::renderScene(R"({"name": "Pickup", "position": [0, 0, 1.2], "rotation": [0, 180, 0],
+        "components": [{"type": "MeshRenderer", "mesh": "models/health_pickup.gltf", "sharedMaterial": "white"}]})"),
+               {{"white", R"({"type": "Material", "unlit": true})"}});
+    Pixels p = draw(view(ViewMode::Mono), "model_colours");
+    int green = 0, white = 0;
+    for (int y = kH / 4; y < kH * 3 / 4; ++y)
+        for (int x = kW / 2 - kH / 4; x < kW / 2 + kH / 4; ++x) {
+            const std::uint8_t* c = p.at(x, y);
+            green += c[1] > 120 && c[0] < 120 && c[2] < 140;
+            white += c[0] > 200 && c[1] > 200 && c[2] > 200;
+        }
+    EXPECT_GT(green, 200) << "the box";
+    EXPECT_GT(white, 50) << "the cross";
+}
+
+// A burst of particles shows as bright billboards where its effect stands.
+TEST_F(GlRenderTest, AParticleBurstDrawsWhereItsEffectIs) {
+    scene.load(test::renderScene(R"({"name": "Sparks", "position": [0.5, 0, 3], "components": [
+        {"type": "ParticleSystem", "burst": 30, "speed": 0.2, "lifetime": 5, "startSize": 0.3, "endSize": 0.3,
+         "startColor": [1, 0.9, 0.4, 1], "endColor": [1, 0.9, 0.4, 1]}]})"));
+    scene.world->frame(1.0 / 60);
+    advanceParticles(*scene.world);
+    Pixels p = draw(view(ViewMode::Mono), "particles");
+    ASSERT_EQ(scene.list.billboards.size(), 1u);
+    EXPECT_EQ(scene.list.billboards[0].items.size(), 30u);
+    auto bright = [&](int x, int y) { return p.at(x, y)[0] > 120 && p.at(x, y)[1] > 100; };
+    int n = 0;
+    double cx = p.centroidX(0, kW, bright, &n);
+    EXPECT_GT(n, 20);
+    EXPECT_GT(cx, kW / 2) << "right of the centre, where the effect stands";
 }
 
 TEST_F(GlRenderTest, BillboardsFaceTheViewInOneDrawShowingTheirCells) {
