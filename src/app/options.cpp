@@ -63,6 +63,8 @@ Options:
                        fights until the player dies or the time is up;
                        exits 5 if the bot gave up or had not finished
   --set KEY=VALUE      override a setting of content/settings.json (repeatable)
+                       or, for this run only, a player setting such as
+                       gaze.dwell=1.5 (docs/settings.md lists them)
   --prefs-dump         print every stored key of the save store and exit
   --view stereo|mono   the window's view: side by side for a phone viewer
                        (default), or one flat view
@@ -120,6 +122,7 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.settings.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
         } else if (a == "--view") {
             o.view = value();
+            o.viewGiven = true;
             if (o.view != "stereo" && o.view != "mono")
                 throw UsageError("'--view' knows 'stereo' and 'mono', not '" + o.view + "'");
         } else if (a == "--size") {

@@ -32,6 +32,7 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> settings;
     // The window: stereo (side by side for a viewer) or mono (one flat view).
     std::string view = "stereo";
+    bool viewGiven = false;  // --view was on the command line: it wins over the player's setting
     int width = 1280;
     int height = 720;
     bool fullscreen = false;

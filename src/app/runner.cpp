@@ -5,6 +5,7 @@
 #include "app/bot/bot_summary.hpp"
 #include "app/bot/demo_bot.hpp"
 #include "app/desktop/desktop_loop.hpp"
+#include "app/desktop/desktop_player.hpp"
 #include "app/desktop/desktop_window.hpp"
 #include "app/content_location.hpp"
 #include "game/game_registry.hpp"
@@ -14,20 +15,26 @@
 #include "platform/engine.hpp"
 #include "platform/input/head_tracking.hpp"
 #include "platform/input/input_script.hpp"
+#include "platform/input/player_controls.hpp"
 #include "platform/input/scripted_input.hpp"
 #include "platform/navigation/nav_mesh_cache.hpp"
 #include "platform/navigation/navigation_world.hpp"
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/render/mesh_data.hpp"
+#include "platform/render/player_view.hpp"
 #include "platform/render/render_resources.hpp"
+#include "platform/render/render_system.hpp"
 #include "platform/services/game_services.hpp"
+#include "platform/settings/player_settings.hpp"
 #include "platform/store/pref_store.hpp"
 #include "services/gpgs_ids.hpp"
 #include "state/level_indicator.hpp"
 #include "state/products.hpp"
 #include "state/save_keys.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -77,6 +84,30 @@ std::optional<Quat> headPoseToward(World& world, std::string_view path) {
     return parent ? glm::inverse(parent->rotation()) * worldRotation : worldRotation;
 }
 
+// --set keys of the player's own settings go to them; the rest to the content's.
+std::vector<SettingOverride> contentOverrides(const Options& o) {
+    std::vector<SettingOverride> out;
+    for (const auto& kv : o.settings)
+        if (!PlayerSettings::ownsKey(kv.first)) out.push_back(kv);
+    return out;
+}
+
+// The player's settings from the store, then this run's --set values over them.
+void installPlayerSettings(World& world, PrefStore& store, const Options& o) {
+    auto system = std::make_unique<PlayerSettingsSystem>(world);
+    system->settings.load(store, [&world](const std::string& line) { world.log(line); });
+    for (const auto& [key, value] : o.settings) {
+        if (!PlayerSettings::ownsKey(key)) continue;
+        try {
+            system->settings.override(key, value);
+        } catch (const SettingError& e) {
+            throw UsageError(std::string("--set: ") + e.what());
+        }
+    }
+    system->settings.setStore(&store);
+    world.addSystem(std::move(system));
+}
+
 struct Run {
     ComponentRegistry registry;
     std::unique_ptr<RenderResources> resources;
@@ -114,7 +145,7 @@ void prepare(Run& run, const Options& o, bool headless, std::ostream& out, std::
     const std::filesystem::path content = contentDir(o);
     run.resources = std::make_unique<RenderResources>(content);
     run.content->setResourceCheck(run.resources.get());
-    run.content->loadDirectory(content, o.settings);
+    run.content->loadDirectory(content, contentOverrides(o));
     if (startScene(o) >= run.content->sceneCount())
         throw UsageError("scene " + std::to_string(startScene(o)) + " is not in the build (it has " +
                          std::to_string(run.content->sceneCount()) + ")");
@@ -142,6 +173,7 @@ void prepare(Run& run, const Options& o, bool headless, std::ostream& out, std::
         }
     }
     run.store->setFlushHook([&world] { world.traceEvent("flush"); });
+    installPlayerSettings(world, *run.store, o);
     installLocalGameServices(world, run.store->path());
     if (auto missing = GPGSIds::load(world.settings()); !missing.empty()) {
         std::string names;
@@ -190,8 +222,41 @@ int finish(Run& run, const Options& o, std::ostream& out, std::ostream& err, con
     return run.bot ? botVerdict(*run.bot, *o.bot == "scene", err) : 0;
 }
 
+// The player's settings over the window: the view (again whenever it changes), the
+// comfort vignette while the character moves, and the devices' controls. Chains
+// the hooks already set.
+void applyPlayerSettings(World& world, desktop::DesktopHooks& hooks, bool viewGiven, DesktopPlayer* player) {
+    auto* settings = world.system<PlayerSettingsSystem>();
+    if (!settings) return;
+    if (player)
+        settings->addApplier([player](const PlayerSettings& s) { player->devices().settings() = deviceSettingsFor(s.values()); });
+    auto vignette = std::make_shared<ComfortVignette>();
+    hooks.onRenderReady = [settings, viewGiven, vignette, ready = hooks.onRenderReady](RenderSystem& render) {
+        if (ready) ready(render);
+        settings->addApplier([&render, base = render.config(), viewGiven, vignette](const PlayerSettings& s) {
+            ViewConfig view = playerView(base, s, viewGiven);
+            view.vignette = vignette->value();
+            render.setConfig(view);
+        });
+    };
+    hooks.beforeFrame = [&world, settings, vignette, before = hooks.beforeFrame](double dt) {
+        if (before) before(dt);
+        auto* render = world.system<RenderSystem>();
+        const float strength = settings->settings.values().vignette;
+        if (!render || (strength == 0 && vignette->value() == 0)) return;
+        const Input& in = world.input();
+        const float moving = std::max(std::abs(in.getAxis("Horizontal")), std::abs(in.getAxis("Vertical")));
+        ViewConfig view = render->config();
+        view.vignette = vignette->update(strength, moving, static_cast<float>(dt));
+        render->setConfig(view);
+    };
+}
+
 int playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     World& world = *run.world;
+    // A screenshot run takes no devices and no sound, so its picture is repeatable.
+    std::unique_ptr<DesktopPlayer> player;
+    if (!o.screenshot) player = std::make_unique<DesktopPlayer>(world, *run.store, contentDir(o), !run.script && !run.bot, err);
     recordLevelChoice(o, *run.store);
     world.loadSceneNow(startScene(o));
     desktop::DesktopOptions d;
@@ -210,6 +275,8 @@ int playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& er
     hooks.finished = [&run, &o] {
         return (run.bot && run.bot->finished() && !o.seconds) || (run.script && run.script->quitRequested());
     };
+    if (player) player->attach(hooks);
+    applyPlayerSettings(world, hooks, o.viewGiven, player.get());
     desktop::runDesktop(world, *run.resources, d, hooks, err);
     return finish(run, o, out, err, "windowed");
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace dm::test {
 namespace {
 
@@ -159,6 +161,18 @@ TEST(Program, HeadlessRunTracesAndStopsOnTime) {
                                    "--save", (dir / "s.sqlite").string(), "--trace", "-"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find(R"("frame":0,"time":0.0,"real":0.0,"event":"scene","index":0)"), std::string::npos) << r.out;
+}
+
+// OpenAL Soft speaks up (at log level 3) whenever it is asked for a device: a
+// headless run must never be heard from, even with a display present.
+TEST(Program, HeadlessRunsNeverOpenASoundDevice) {
+    TempDir dir;
+    setenv("ALSOFT_LOGLEVEL", "3", 1);
+    ProgramResult r = runDuskmere({"--headless", "--content", sourceContent(), "--seconds", "0.5", "--save",
+                                   (dir / "s.sqlite").string()});
+    unsetenv("ALSOFT_LOGLEVEL");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("AL lib"), std::string::npos) << r.err;
 }
 
 TEST(Program, SameSeedAndInputGiveTheSameTrace) {
