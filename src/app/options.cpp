@@ -8,6 +8,8 @@ namespace dm {
 
 namespace {
 
+constexpr int kLevelCount = 15;
+
 template <class T>
 T number(const std::string& flag, const std::string& text) {
     T value{};
@@ -35,8 +37,11 @@ With a display it opens a window and plays in real time; without one (or with
 
 Options:
   --headless           run without a window
-  --content DIR        the content folder (default: content)
+  --content DIR        the content folder (default: the one installed with the
+                       program, or ./content)
   --scene N            start at scene N of the build instead of 0
+  --level N            start level N (1..15), as if chosen in the menu
+  --arena              start the arena
   --seconds S          stop after S seconds of simulated unscaled time
                        (headless default: 60)
   --fps F              frame rate of headless and screenshot runs (default 60)
@@ -44,12 +49,18 @@ Options:
   --save PATH          the save store file (default: $XDG_DATA_HOME/duskmere/prefs.sqlite)
   --trace FILE         write the trace (JSON lines) to FILE ('-' for standard
                        output; everything else then goes to standard error)
+  --watch PATH:Component.field
+                       trace every change of that field (repeatable), e.g.
+                       --watch Player:PlayerManager.CurrentHp
+  --verbose            also print the development log lines on standard error
   --input FILE         drive the run with an input script
   --bot demo           let the demo bot play: level 1, the shop and two arena
                        waves, then print a summary (runs until it is done,
                        unless --seconds says otherwise)
   --bot scene          let the bot play only the level or arena the run starts
-                       in (--scene 2 plays the level in "curlvl"), then stop;
+                       in (--level N, --arena, or --scene 2 for the level in
+                       "curlvl"), then stop; in the arena with --seconds it
+                       fights until the player dies or the time is up;
                        exits 5 if the bot gave up or had not finished
   --set KEY=VALUE      override a setting of content/settings.json (repeatable)
   --prefs-dump         print every stored key of the save store and exit
@@ -66,6 +77,7 @@ Options:
 
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
+    bool sceneGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
@@ -75,8 +87,15 @@ Options parseOptions(const std::vector<std::string>& args) {
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--prefs-dump") o.prefsDump = true;
+        else if (a == "--verbose") o.verbose = true;
+        else if (a == "--arena") o.arena = true;
+        else if (a == "--level") {
+            o.level = number<int>(a, value());
+            if (*o.level < 1 || *o.level > kLevelCount) throw UsageError("'--level' takes a level from 1 to 15");
+        } else if (a == "--watch") o.watches.push_back(value());
         else if (a == "--content") o.content = value();
         else if (a == "--scene") {
+            sceneGiven = true;
             o.scene = number<int>(a, value());
             if (o.scene < 0) throw UsageError("'--scene' takes a scene index from 0");
         } else if (a == "--seconds") {
@@ -119,6 +138,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else throw UsageError("unknown argument '" + a + "'");
     }
     if (o.screenshot && o.headless) throw UsageError("'--screenshot' draws the window; it cannot go with '--headless'");
+    if (int(sceneGiven) + int(o.level.has_value()) + int(o.arena) > 1)
+        throw UsageError("'--scene', '--level' and '--arena' each choose where to start; give one of them");
     if (o.bot && o.input) throw UsageError("'--bot' and '--input' both drive the player; give one of them");
     return o;
 }

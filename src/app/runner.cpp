@@ -7,8 +7,10 @@
 #include "app/desktop/desktop_loop.hpp"
 #include "app/desktop/desktop_player.hpp"
 #include "app/desktop/desktop_window.hpp"
+#include "app/content_location.hpp"
 #include "game/game_registry.hpp"
 #include "platform/content/content.hpp"
+#include "platform/content/field_watch.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/head_tracking.hpp"
@@ -23,6 +25,9 @@
 #include "platform/services/game_services.hpp"
 #include "platform/store/pref_store.hpp"
 #include "services/gpgs_ids.hpp"
+#include "state/level_indicator.hpp"
+#include "state/products.hpp"
+#include "state/save_keys.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -35,13 +40,18 @@ namespace dm {
 namespace {
 
 constexpr double kDefaultHeadlessSeconds = 60;
+constexpr int kLevelScene = 2;
+constexpr int kArenaScene = 5;
 // `--bot scene` that could not finish its level or arena: the check failed.
 constexpr int kBotGaveUp = 5;
 
 std::filesystem::path storePath(const Options& o) { return o.save ? std::filesystem::path(*o.save) : defaultStorePath(); }
 
 int dumpStore(const Options& o, std::ostream& out) {
-    auto store = PrefStore::open(storePath(o));
+    std::filesystem::path path = storePath(o);
+    // Opening would create an empty store; a dump of nothing would hide a wrong path.
+    if (!std::filesystem::exists(path)) throw StoreError(path, "no save store at '" + path.string() + "'");
+    auto store = PrefStore::open(path);
     out << dumpPrefs(*store);
     return 0;
 }
@@ -77,7 +87,23 @@ struct Run {
     std::unique_ptr<ScriptedInput> script;
     std::unique_ptr<bot::DemoBot> bot;
     std::ofstream traceFile;
+    std::unique_ptr<FieldWatch> watch;
 };
+
+std::filesystem::path contentDir(const Options& o) {
+    if (!o.content.empty()) return o.content;
+    return findContent(currentProgram(), std::filesystem::current_path());
+}
+
+int startScene(const Options& o) { return o.arena ? kArenaScene : o.level ? kLevelScene : o.scene; }
+
+// A level chosen on the command line is recorded the way its menu button does it.
+void recordLevelChoice(const Options& o, PrefStore& store) {
+    if (!o.level) return;
+    // A fresh save gets its first-run values first, as the launch scene would give them.
+    Products::writeFirstRunValuesIfNew(store);
+    LevelIndicator::recordChoice(store, *o.level + save_keys::kLevelIndexOffset);
+}
 
 void prepare(Run& run, const Options& o, bool headless, std::ostream& out, std::ostream& err) {
     std::optional<InputScript> script;
@@ -86,11 +112,12 @@ void prepare(Run& run, const Options& o, bool headless, std::ostream& out, std::
     registerGameComponents(run.registry);
     run.content = std::make_unique<Content>(run.registry);
     // Every mode checks the meshes and textures content names, so a bad name fails alike.
-    run.resources = std::make_unique<RenderResources>(o.content);
+    const std::filesystem::path content = contentDir(o);
+    run.resources = std::make_unique<RenderResources>(content);
     run.content->setResourceCheck(run.resources.get());
-    run.content->loadDirectory(o.content, o.settings);
-    if (o.scene >= run.content->sceneCount())
-        throw UsageError("scene " + std::to_string(o.scene) + " is not in the build (it has " +
+    run.content->loadDirectory(content, o.settings);
+    if (startScene(o) >= run.content->sceneCount())
+        throw UsageError("scene " + std::to_string(startScene(o)) + " is not in the build (it has " +
                          std::to_string(run.content->sceneCount()) + ")");
     run.store = PrefStore::open(storePath(o));
 
@@ -103,7 +130,9 @@ void prepare(Run& run, const Options& o, bool headless, std::ostream& out, std::
     world.setPrefs(run.store.get());
     world.random().seed(o.seed);
     world.setSceneSource(run.content.get());
-    world.setLogSink([&err](std::string_view line) { err << line << '\n'; });
+    // Development lines always reach the trace; the terminal only asks for them.
+    if (o.verbose) world.setLogSink([&err](std::string_view line) { err << line << '\n'; });
+    if (!o.watches.empty()) run.watch = std::make_unique<FieldWatch>(*run.content, world, o.watches);
     if (o.trace) {
         if (*o.trace == "-") {
             world.trace().setStream(&out);
@@ -128,6 +157,7 @@ void prepare(Run& run, const Options& o, bool headless, std::ostream& out, std::
     }
     if (o.bot) {
         run.bot = std::make_unique<bot::DemoBot>(world, o.seed, *o.bot == "scene");
+        if (*o.bot == "scene" && o.seconds) run.bot->fightOn();
         world.setInputBackend(run.bot.get());
     }
 }
@@ -135,7 +165,8 @@ void prepare(Run& run, const Options& o, bool headless, std::ostream& out, std::
 // What a scene-only bot run tells its caller: 0 once the bot finished its scene.
 int botVerdict(const bot::DemoBot& bot, bool sceneOnly, std::ostream& err) {
     if (!sceneOnly) return 0;
-    if (!bot.finished()) {
+    // Fighting on in the arena until the time is up is how that run is meant to end.
+    if (!bot.finished() && !bot.fightingOn()) {
         err << "duskmere: the bot had not finished the scene when the run ended\n";
         return kBotGaveUp;
     }
@@ -153,7 +184,10 @@ int finish(Run& run, const Options& o, std::ostream& out, std::ostream& err, con
     if (run.bot) report << bot::summaryText(world, *run.store, run.bot->record());
     const Time& t = world.time();
     err << "duskmere: " << mode << " run ended after " << t.realTime() << " s (" << t.frameCount() << " frames) in scene "
-        << world.activeScene() << "; save: " << run.store->path().string() << '\n';
+        << world.activeScene();
+    // Where progress went is news only when the player did not choose the file.
+    if (!o.save) err << "; save: " << run.store->path().string();
+    err << '\n';
     return run.bot ? botVerdict(*run.bot, *o.bot == "scene", err) : 0;
 }
 
@@ -161,8 +195,10 @@ int playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& er
     World& world = *run.world;
     // A screenshot run takes no devices and no sound, so its picture is repeatable.
     std::unique_ptr<DesktopPlayer> player;
-    if (!o.screenshot) player = std::make_unique<DesktopPlayer>(world, *run.store, o.content, !run.script && !run.bot, err);
-    world.loadSceneNow(o.scene);
+    if (!o.screenshot)
+        player = std::make_unique<DesktopPlayer>(world, *run.store, contentDir(o), !run.script && !run.bot, err);
+    recordLevelChoice(o, *run.store);
+    world.loadSceneNow(startScene(o));
     desktop::DesktopOptions d;
     d.view = o.view == "mono" ? ViewMode::Mono : ViewMode::Stereo;
     d.width = o.width;
@@ -173,6 +209,9 @@ int playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& er
     d.fps = o.fps;
     d.seconds = o.seconds;
     desktop::DesktopHooks hooks;
+    hooks.afterFrame = [&run] {
+        if (run.watch) run.watch->sample();
+    };
     hooks.finished = [&run, &o] {
         return (run.bot && run.bot->finished() && !o.seconds) || (run.script && run.script->quitRequested());
     };
@@ -183,7 +222,8 @@ int playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& er
 
 int play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     World& world = *run.world;
-    world.loadSceneNow(o.scene);
+    recordLevelChoice(o, *run.store);
+    world.loadSceneNow(startScene(o));
     const double dt = 1.0 / o.fps;
     // Without --seconds the bot's run ends when it is done (its phase budgets bound
     // it); with --seconds the run lasts that long whatever the bot does.
@@ -192,6 +232,7 @@ int play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     const auto frames = static_cast<std::int64_t>(seconds * o.fps + 1e-9);
     for (std::int64_t f = 0; f < frames; ++f) {
         world.frame(dt);
+        if (run.watch) run.watch->sample();
         if (world.quitRequested() || (run.script && run.script->quitRequested())) break;
         if (run.bot && run.bot->finished() && !o.seconds) break;
     }
@@ -219,6 +260,9 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
         prepare(run, o, !windowed, out, err);
         return windowed ? playWindowed(run, o, out, err) : play(run, o, out, err);
     } catch (const UsageError& e) {
+        err << "duskmere: " << e.what() << "\nTry 'duskmere --help'.\n";
+        return 2;
+    } catch (const WatchError& e) {
         err << "duskmere: " << e.what() << "\nTry 'duskmere --help'.\n";
         return 2;
     } catch (const InputScriptError& e) {

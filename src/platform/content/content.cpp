@@ -1072,6 +1072,21 @@ DataAsset* Content::findAsset(std::string_view name) const {
     return it == assets_.end() ? nullptr : it->second.object.get();
 }
 
+bool Content::scenesPlace(std::string_view path, const ComponentType& type) const {
+    for (const auto& scene : scenes_) {
+        // Parents come before children, so each object's path extends one already made.
+        std::vector<std::string> paths;
+        paths.reserve(scene->objects.size());
+        for (const CompiledObject& o : scene->objects) {
+            paths.push_back(o.parent < 0 ? o.name : paths[static_cast<std::size_t>(o.parent)] + "/" + o.name);
+            if (paths.back() != path) continue;
+            for (const CompiledComponent& c : o.components)
+                if (c.type == &type) return true;
+        }
+    }
+    return false;
+}
+
 const std::string& Content::sceneFile(int index) const { return scenes_.at(static_cast<std::size_t>(index))->file; }
 
 void Content::buildScene(World& world, int index) {

@@ -84,6 +84,9 @@ public:
         return dynamic_cast<T*>(findAsset(name));
     }
     const std::string& sceneFile(int index) const;
+    // Whether some scene of the build places an object at this path holding a
+    // component of this type.
+    bool scenesPlace(std::string_view path, const ComponentType& type) const;
 
     int sceneCount() const override { return static_cast<int>(scenes_.size()); }
     void buildScene(World& world, int index) override;
