@@ -13,6 +13,7 @@
 #include "platform/input/scripted_input.hpp"
 #include "platform/services/game_services.hpp"
 #include "platform/store/pref_store.hpp"
+#include "platform/store/store_lock.hpp"
 #include "services/gpgs_ids.hpp"
 
 #include <cstdlib>
@@ -27,6 +28,12 @@ namespace {
 
 constexpr double kDefaultHeadlessSeconds = 60;
 
+// The trace file could not be written.
+class TraceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 std::filesystem::path storePath(const Options& o) { return o.save ? std::filesystem::path(*o.save) : defaultStorePath(); }
 
 int dumpStore(const Options& o, std::ostream& out) {
@@ -36,6 +43,9 @@ int dumpStore(const Options& o, std::ostream& out) {
 }
 
 std::string readText(const std::string& path, const char* what) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw UsageError(std::string("cannot read ") + what + " '" + path + "': it is a folder");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw UsageError(std::string("cannot read ") + what + " '" + path + "'");
     std::ostringstream ss;
@@ -60,6 +70,7 @@ std::optional<Quat> headPoseToward(World& world, std::string_view path) {
 struct Run {
     ComponentRegistry registry;
     std::unique_ptr<Content> content;
+    std::unique_ptr<StoreLock> lock;
     std::unique_ptr<PrefStore> store;
     std::unique_ptr<World> world;
     std::unique_ptr<ScriptedInput> script;
@@ -77,7 +88,11 @@ void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     if (o.scene >= run.content->sceneCount())
         throw UsageError("scene " + std::to_string(o.scene) + " is not in the build (it has " +
                          std::to_string(run.content->sceneCount()) + ")");
-    run.store = PrefStore::open(storePath(o));
+    // Claimed and checked before anything runs: a save in use or not writable
+    // would otherwise fail only at the first save, well into play.
+    run.lock = std::make_unique<StoreLock>(storePath(o));
+    run.store = PrefStore::openOrRecover(storePath(o));
+    if (!run.store->recovery().empty()) err << "duskmere: " << run.store->recovery() << '\n';
 
     run.world = std::make_unique<World>(run.content->settings());
     World& world = *run.world;
@@ -95,6 +110,7 @@ void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
             world.trace().setStream(&run.traceFile);
         }
     }
+    if (!run.store->recovery().empty()) world.traceEvent("store-recovered", {{"report", run.store->recovery()}});
     run.store->setFlushHook([&world] { world.traceEvent("flush"); });
     installLocalGameServices(world, run.store->path());
     if (auto missing = GPGSIds::load(world.settings()); !missing.empty()) {
@@ -114,6 +130,13 @@ void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     }
 }
 
+// A trace that can no longer be written ends the run: it is the record the run
+// was asked for.
+void checkTrace(World& world, const Options& o) {
+    if (!o.trace || world.trace().flush()) return;
+    throw TraceError("cannot write the trace '" + *o.trace + "': " + world.trace().writeError());
+}
+
 void play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     World& world = *run.world;
     world.loadSceneNow(o.scene);
@@ -124,15 +147,23 @@ void play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     const auto frames = static_cast<std::int64_t>(seconds * o.fps + 1e-9);
     for (std::int64_t f = 0; f < frames; ++f) {
         world.frame(dt);
+        if (world.trace().writeError().size()) checkTrace(world, o);
         if (world.quitRequested() || (run.script && run.script->quitRequested())) break;
         if (run.bot && run.bot->finished()) break;
     }
     // A clean end keeps what the game wrote but did not flush yet.
     if (run.store->dirty()) run.store->flush();
+    checkTrace(world, o);
     if (run.bot) out << bot::summaryText(world, *run.store, run.bot->record());
     const Time& t = world.time();
     err << "duskmere: headless run ended after " << t.realTime() << " s (" << t.frameCount() << " frames) in scene "
         << world.activeScene() << "; save: " << run.store->path().string() << '\n';
+}
+
+// What the store file holds once a run failed: the player's question after an error.
+std::string storeStateAfterFailure(const Run& run) {
+    if (!run.store || run.store->flushCount() == 0) return "The save store was left untouched.";
+    return "The save store holds this run's last successful save; changes after it were not saved.";
 }
 
 bool hasDisplay() {
@@ -148,11 +179,11 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
         out << usageText();
         return 0;
     }
+    Run run;
     try {
         if (o.prefsDump) return dumpStore(o, out);
         if (!o.headless && hasDisplay())
             err << "duskmere: the desktop window is not available in this build; running headless\n";
-        Run run;
         prepare(run, o, out, err);
         play(run, o, out, err);
         return 0;
@@ -166,8 +197,11 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
         err << "duskmere: bad content: " << e.what() << '\n';
         return 3;
     } catch (const StoreError& e) {
-        err << "duskmere: " << e.what() << "\nThe save store was left untouched.\n";
+        err << "duskmere: " << e.what() << '\n' << storeStateAfterFailure(run) << '\n';
         return 4;
+    } catch (const TraceError& e) {
+        err << "duskmere: " << e.what() << '\n';
+        return 1;
     } catch (const std::exception& e) {
         err << "duskmere: the game failed: " << e.what() << '\n';
         return 1;

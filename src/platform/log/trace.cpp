@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 namespace dm {
@@ -21,8 +23,26 @@ void Trace::event(std::string_view name, std::initializer_list<TraceField> field
     for (const TraceField& f : fields)
         std::visit([&](const auto& v) { j[f.key] = v; }, f.value.value);
     std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (out_) *out_ << line << '\n';
+    if (out_) {
+        errno = 0;
+        *out_ << line << '\n';
+        checkStream();
+    }
     if (recording_) lines_.push_back(std::move(line));
+}
+
+void Trace::checkStream() {
+    if (*out_ || !writeError_.empty()) return;
+    writeError_ = errno != 0 ? std::strerror(errno) : "write failed";
+}
+
+bool Trace::flush() {
+    if (out_) {
+        errno = 0;
+        out_->flush();
+        checkStream();
+    }
+    return writeError_.empty();
 }
 
 }  // namespace dm
