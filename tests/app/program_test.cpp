@@ -24,6 +24,17 @@ TEST(Program, BadArgumentsAreNamedAndExitTwo) {
         {{"--set", "novalue"}, "'--set' takes KEY=VALUE"},
         {{"--headless", "--content", sourceContent(), "--scene", "99"}, "scene 99 is not in the build"},
         {{"--headless", "--input", "/nonexistent/script.txt"}, "cannot read input script"},
+        {{"--headless", "--input", DUSKMERE_SOURCE_DIR}, "cannot read input script"},
+        {{"--seconds", "1e308"}, "'--seconds' takes at most"},
+        {{"--seconds", "1e17"}, "'--seconds' takes at most"},
+        {{"--fps", "5e-324"}, "'--fps' takes a rate from 20 to 240"},
+        {{"--fps", "19.9"}, "'--fps' takes a rate from 20 to 240"},
+        {{"--fps", "241"}, "'--fps' takes a rate from 20 to 240"},
+        {{"--save", ""}, "'--save' takes a path, not an empty string"},
+        {{"--trace", ""}, "'--trace' takes a path"},
+        {{"--save", "--headless"}, "'--save' needs a value, not the option '--headless'"},
+        {{"--content", "--seconds", "1"}, "'--content' needs a value, not the option '--seconds'"},
+        {{"--headless=yes"}, "'--headless' takes no value"},
     };
     for (const auto& c : cases) {
         ProgramResult r = runDuskmere(c.args);
