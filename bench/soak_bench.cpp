@@ -1,7 +1,9 @@
 // The arena for 60 simulated minutes: the level bot plays it, and whenever its
 // play ends (the wave budget spent, or the player fallen) the arena is loaded
 // afresh with a new bot. Reports heap in use and resident memory after the
-// first simulated minute and at the end; a leak shows as growth between them.
+// first simulated minute and at the end, both in play (where the live enemies
+// and shots of the moment weigh in) and just after an arena load (the first
+// reload and the last): a leak shows as growth between them.
 #include "app/bot/demo_bot.hpp"
 #include "game/game_registry.hpp"
 #include "platform/content/content.hpp"
@@ -42,6 +44,8 @@ struct Soak {
     std::unique_ptr<World> world;
     std::unique_ptr<bot::DemoBot> bot;
     std::uint64_t seed = 1;
+    // Heap and resident memory just after the first reload and the latest one.
+    double reloadHeapFirst = 0, reloadResidentFirst = 0, reloadHeap = 0, reloadResident = 0;
 
     Soak() {
         registerPlatformComponents(registry);
@@ -62,6 +66,10 @@ struct Soak {
         bot = std::make_unique<bot::DemoBot>(*world, seed++, true);
         world->setInputBackend(bot.get());
         world->loadSceneNow(kArenaScene);
+        if (seed <= 2) return;
+        reloadHeap = heapKiB();
+        reloadResident = residentKiB();
+        if (seed == 3) reloadHeapFirst = reloadHeap, reloadResidentFirst = reloadResident;
     }
     void playUntil(double seconds) {
         while (world->time().realTime() < seconds) {
@@ -84,6 +92,10 @@ void BM_ArenaSoakHour(benchmark::State& state) {
         state.counters["rss_start_KiB"] = residentStart;
         state.counters["rss_end_KiB"] = residentEnd;
         state.counters["rss_growth_pct"] = 100 * (residentEnd - residentStart) / residentStart;
+        state.counters["reload_heap_first_KiB"] = soak.reloadHeapFirst;
+        state.counters["reload_heap_last_KiB"] = soak.reloadHeap;
+        state.counters["reload_rss_first_KiB"] = soak.reloadResidentFirst;
+        state.counters["reload_rss_last_KiB"] = soak.reloadResident;
         state.counters["arena_entries"] = static_cast<double>(soak.seed - 1);
     }
 }
