@@ -287,6 +287,8 @@ private:
     std::string file_;
     std::vector<std::string> expanding_;  // template names being expanded, for cycles
     std::map<const ComponentType*, std::unique_ptr<Component>> prototypes_;
+    // Object paths by tree and ordinal, filled as they are asked for.
+    mutable std::map<const CompiledTree*, std::vector<std::string>> paths_;
 };
 
 json Compiler::parse(std::string_view text) const { return parseContentJson(text, file_); }
@@ -303,10 +305,16 @@ bool Compiler::objectHas(const CompiledObject& obj, bool (*matches)(const Compon
     return false;
 }
 
+// Each object's path is built once from its parent's, so deep hierarchies cost
+// their size, not their size times their depth.
 std::string Compiler::objectPath(const CompiledTree& tree, int ordinal) const {
-    std::string path;
-    for (int i = ordinal; i >= 0; i = tree.objects[static_cast<std::size_t>(i)].parent)
-        path = tree.objects[static_cast<std::size_t>(i)].name + (path.empty() ? "" : "/" + path);
+    std::vector<std::string>& memo = paths_[&tree];
+    if (memo.size() < tree.objects.size()) memo.resize(tree.objects.size());
+    std::string& path = memo[static_cast<std::size_t>(ordinal)];
+    if (path.empty()) {
+        const CompiledObject& o = tree.objects[static_cast<std::size_t>(ordinal)];
+        path = o.parent < 0 ? o.name : objectPath(tree, o.parent) + "/" + o.name;
+    }
     return path;
 }
 
@@ -734,6 +742,7 @@ void Compiler::compileTemplate(CompiledTemplate& t) {
     std::vector<Pending> pending;
     CompiledTree tree;
     tree.file = src.file;
+    paths_.erase(&tree);
     collect(root, -1, tree, pending);
     Context ctx{&tree, true, {}, {}};
     finishTree(ctx, pending);
@@ -751,6 +760,7 @@ std::unique_ptr<CompiledTree> Compiler::compileScene(const Content::Source& src)
         if (it.key() != "objects") fail("", it.key(), "unknown scene key");
     auto tree = std::make_unique<CompiledTree>();
     tree->file = src.file;
+    paths_.erase(tree.get());
     std::vector<Pending> pending;
     for (const json& obj : spec["objects"]) collect(obj, -1, *tree, pending);
     Context ctx{tree.get(), false, {}, {}};
