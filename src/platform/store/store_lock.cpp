@@ -53,8 +53,6 @@ StoreLock::StoreLock(const fs::path& store) {
     std::error_code ec;
     if (store.has_parent_path()) fs::create_directories(store.parent_path(), ec);
     if (ec) cannotWrite(store, "cannot create its folder: " + ec.message());
-    checkFolderTakesFiles(store);
-    checkFileWritable(store);
     const fs::path lock = beside(store, ".lock");
     fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) cannotWrite(store, "cannot create its lock file (" + systemError() + ")");
@@ -64,6 +62,14 @@ StoreLock::StoreLock(const fs::path& store) {
         ::close(fd_);
         if (held) throw StoreError(store, "the save store '" + store.string() + "' is in use by another duskmere");
         cannotWrite(store, "cannot lock it (" + why + ")");
+    }
+    // Only the holder of the lock may leave a trace in the folder, even a probe.
+    try {
+        checkFolderTakesFiles(store);
+        checkFileWritable(store);
+    } catch (...) {
+        ::close(fd_);
+        throw;
     }
 }
 

@@ -9,8 +9,8 @@ namespace dm {
 
 class StoreLock {
 public:
-    // Creates the store's folder if need be, checks that the folder and an
-    // existing store file can be written, and takes "<store>.lock". Throws
+    // Creates the store's folder if need be, takes "<store>.lock", and checks
+    // that the folder and an existing store file can be written. Throws
     // StoreError, having changed nothing else, when the store cannot be written
     // or another program holds the lock. The lock goes with the process, however
     // it ends.
