@@ -17,7 +17,13 @@ SCENES = os.path.join(ROOT, "content", "scenes")
 
 LEVEL_SPACING = 300  # levels stand this far apart along x
 CORRIDOR_WIDTH = 16
-WALL_HEIGHT = 4
+WALL_HEIGHT = 4  # inner walls: baffles, cover, side rooms' look
+# The outer walls stand above the highest jump: 6 units from the top of the highest
+# thing a player can stand on (a 3.3-high ledge), plus the player's own height.
+BOUND_HEIGHT = 12
+KILL_MARGIN = 100  # the kill volume reaches this far past the walls on every side
+KILL_TOP = -20
+KILL_DEPTH = 10  # thick: a body falling fast cannot pass through it in one step
 PIVOT_HEIGHT = 0.9  # the player's pivot, mid-body: enemies' sight lines end there
 FLOOR_DEPTH = 4  # thick floors: a body shoved hard against one cannot pass through
 
@@ -34,11 +40,14 @@ def box(name, size, position, tag="Untagged", layer="Level", walkable=False, tri
     return obj
 
 
-def kill_volume(size, position):
-    """Far below the floor: whatever falls out of the level meets "death" there
-    instead of falling for ever. Its kinematic body keeps it out of the navigation
-    mesh, which is built from static colliders only."""
-    return {"name": "KillVolume", "tag": "death", "layer": "Level", "position": list(position),
+def kill_volume(width, length, z=0):
+    """Far below the floor and well past the walls: whatever falls out of the
+    playing space meets "death" there instead of falling for ever. Its kinematic
+    body keeps it out of the navigation mesh, which is built from static colliders
+    only."""
+    size = [width + 2 * KILL_MARGIN, KILL_DEPTH, length + 2 * KILL_MARGIN]
+    position = [0, KILL_TOP - KILL_DEPTH / 2, z]
+    return {"name": "KillVolume", "tag": "death", "layer": "Level", "position": position,
             "components": [{"type": "BoxCollider", "size": list(size)},
                            {"type": "Rigidbody", "isKinematic": True, "useGravity": False}]}
 
@@ -210,10 +219,12 @@ class Level:
         shell = [
             box("Floor", [CORRIDOR_WIDTH, FLOOR_DEPTH, self.length + 8], [0, -FLOOR_DEPTH / 2, half], tag="ground",
                 walkable=True),
-            kill_volume([CORRIDOR_WIDTH + 16, 1, self.length + 24], [0, -20, half]),
-            box("WallLeft", [1, WALL_HEIGHT, self.length + 8], [-CORRIDOR_WIDTH / 2 - 0.5, WALL_HEIGHT / 2, half]),
-            box("WallRight", [1, WALL_HEIGHT, self.length + 8], [CORRIDOR_WIDTH / 2 + 0.5, WALL_HEIGHT / 2, half]),
-            box("WallBack", [CORRIDOR_WIDTH, WALL_HEIGHT, 1], [0, WALL_HEIGHT / 2, -4.5]),
+            kill_volume(CORRIDOR_WIDTH, self.length + 8, half),
+            box("WallLeft", [1, BOUND_HEIGHT, self.length + 8], [-CORRIDOR_WIDTH / 2 - 0.5, BOUND_HEIGHT / 2, half]),
+            box("WallRight", [1, BOUND_HEIGHT, self.length + 8], [CORRIDOR_WIDTH / 2 + 0.5, BOUND_HEIGHT / 2, half]),
+            box("WallBack", [CORRIDOR_WIDTH, BOUND_HEIGHT, 1], [0, BOUND_HEIGHT / 2, -4.5]),
+            # Nothing lies beyond the exit: a jump over it meets this wall.
+            box("WallFront", [CORRIDOR_WIDTH, BOUND_HEIGHT, 1], [0, BOUND_HEIGHT / 2, self.length + 4.5]),
             {"name": "Start", "position": [0, PIVOT_HEIGHT + 0.2, 0]},
             {"name": "Target", "tag": "Target", "position": [0, 1, self.length / 2]},
             box("Exit", [6, 3, 1], [0, 1.5, self.length], components_extra=None),
@@ -625,14 +636,16 @@ def arena_scene():
     half = ARENA_SIZE / 2
     floor = [
         box("Floor", [ARENA_SIZE, FLOOR_DEPTH, ARENA_SIZE], [0, -FLOOR_DEPTH / 2, 0], tag="ground", walkable=True),
-        kill_volume([ARENA_SIZE + 16, 1, ARENA_SIZE + 16], [0, -20, 0]),
-        box("WallNorth", [ARENA_SIZE, WALL_HEIGHT, 1], [0, WALL_HEIGHT / 2, half + 0.5]),
-        box("WallSouth", [ARENA_SIZE, WALL_HEIGHT, 1], [0, WALL_HEIGHT / 2, -half - 0.5]),
-        box("WallEast", [1, WALL_HEIGHT, ARENA_SIZE], [half + 0.5, WALL_HEIGHT / 2, 0]),
-        box("WallWest", [1, WALL_HEIGHT, ARENA_SIZE], [-half - 0.5, WALL_HEIGHT / 2, 0]),
+        kill_volume(ARENA_SIZE, ARENA_SIZE),
+        box("WallNorth", [ARENA_SIZE, BOUND_HEIGHT, 1], [0, BOUND_HEIGHT / 2, half + 0.5]),
+        box("WallSouth", [ARENA_SIZE, BOUND_HEIGHT, 1], [0, BOUND_HEIGHT / 2, -half - 0.5]),
+        box("WallEast", [1, BOUND_HEIGHT, ARENA_SIZE], [half + 0.5, BOUND_HEIGHT / 2, 0]),
+        box("WallWest", [1, BOUND_HEIGHT, ARENA_SIZE], [-half - 0.5, BOUND_HEIGHT / 2, 0]),
     ]
+    # Cover stands off the lines from the spawn points to the middle (the diagonals
+    # and the z axis), so a wave can see and reach a player who stays at the start.
     cover = [box("Cover%d" % (i + 1), [3, 2, 1], at) for i, at in
-             enumerate([[-8, 1, 8], [8, 1, 8], [-8, 1, -8], [8, 1, -8]])]
+             enumerate([[-10, 1, 4], [10, 1, 4], [-10, 1, -4], [10, 1, -4]])]
     spawns = [{"name": "Spawn%d" % (i + 1), "position": at} for i, at in enumerate(SPAWN_POINTS)]
     pickups = [{"template": "HealthPickup", "name": "Health%d" % (i + 1), "position": at} for i, at in
                enumerate([[-12, 0.3, 0], [12, 0.3, 0], [0, 0.3, 12], [0, 0.3, -12]])]
@@ -644,6 +657,8 @@ def arena_scene():
         if button.get("name") == "Retry":
             button["components"][1]["onClick"] = [{"target": "Menus", "call": "UiPop.loadscene5"}]
     objects = [
+        # The save is loaded here too: a run may start in the arena.
+        {"name": "Products", "components": [{"type": "Products"}]},
         {"name": "Services", "components": [{"type": "GPSscript"}]},
         {"name": "Menus", "components": [{"type": "UiPop"}]},
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},

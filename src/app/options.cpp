@@ -11,6 +11,9 @@ namespace {
 template <class T>
 T number(const std::string& flag, const std::string& text) {
     T value{};
+    if constexpr (std::is_unsigned_v<T>) {
+        if (text.starts_with('-')) throw UsageError("'" + flag + "' must not be negative, not '" + text + "'");
+    }
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || p != end || text.empty())
@@ -80,13 +83,15 @@ Options:
   --fps F              headless frame rate, 20 to 240 (default 60)
   --seed N             seed of the random source (default 0)
   --save PATH          the save store file (default: $XDG_DATA_HOME/duskmere/prefs.sqlite)
-  --trace FILE         write the trace (JSON lines) to FILE ('-' for standard output)
+  --trace FILE         write the trace (JSON lines) to FILE ('-' for standard
+                       output; everything else then goes to standard error)
   --input FILE         drive the run with an input script
   --bot demo           let the demo bot play: level 1, the shop and two arena
                        waves, then print a summary (runs until it is done,
                        unless --seconds says otherwise)
   --bot scene          let the bot play only the level or arena the run starts
-                       in (--scene 2 plays the level in "curlvl"), then stop
+                       in (--scene 2 plays the level in "curlvl"), then stop;
+                       exits 5 if the bot gave up or had not finished
   --set KEY=VALUE      override a setting of content/settings.json (repeatable)
   --prefs-dump         print every stored key of the save store and exit
   --help               show this text

@@ -27,6 +27,8 @@ namespace dm {
 namespace {
 
 constexpr double kDefaultHeadlessSeconds = 60;
+// `--bot scene` that could not finish its level or arena: the check failed.
+constexpr int kBotGaveUp = 5;
 
 // The trace file could not be written.
 class TraceError : public std::runtime_error {
@@ -137,11 +139,24 @@ void checkTrace(World& world, const Options& o) {
     throw TraceError("cannot write the trace '" + *o.trace + "': " + world.trace().writeError());
 }
 
-void play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
+// What a scene-only bot run tells its caller: 0 once the bot finished its scene.
+int botVerdict(const bot::DemoBot& bot, bool sceneOnly, std::ostream& err) {
+    if (!sceneOnly) return 0;
+    if (!bot.finished()) {
+        err << "duskmere: the bot had not finished the scene when the run ended\n";
+        return kBotGaveUp;
+    }
+    if (bot.record().failures.empty()) return 0;
+    err << "duskmere: the bot gave up: " << bot.record().failures.front() << '\n';
+    return kBotGaveUp;
+}
+
+int play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     World& world = *run.world;
     world.loadSceneNow(o.scene);
     const double dt = 1.0 / o.fps;
-    // The bot's tour ends the run when it is done; its phase budgets bound it.
+    // Without --seconds the bot's run ends when it is done (its phase budgets bound
+    // it); with --seconds the run lasts that long whatever the bot does.
     const double seconds = o.seconds.value_or(run.bot ? bot::DemoBot::tourSeconds() + 10 : kDefaultHeadlessSeconds);
     // Frames are counted, not summed, so the run length does not drift.
     const auto frames = static_cast<std::int64_t>(seconds * o.fps + 1e-9);
@@ -149,15 +164,18 @@ void play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
         world.frame(dt);
         if (world.trace().writeError().size()) checkTrace(world, o);
         if (world.quitRequested() || (run.script && run.script->quitRequested())) break;
-        if (run.bot && run.bot->finished()) break;
+        if (run.bot && run.bot->finished() && !o.seconds) break;
     }
     // A clean end keeps what the game wrote but did not flush yet.
     if (run.store->dirty()) run.store->flush();
     checkTrace(world, o);
-    if (run.bot) out << bot::summaryText(world, *run.store, run.bot->record());
+    // The trace may own standard output: then every other word goes to standard error.
+    std::ostream& report = o.trace && *o.trace == "-" ? err : out;
+    if (run.bot) report << bot::summaryText(world, *run.store, run.bot->record());
     const Time& t = world.time();
     err << "duskmere: headless run ended after " << t.realTime() << " s (" << t.frameCount() << " frames) in scene "
         << world.activeScene() << "; save: " << run.store->path().string() << '\n';
+    return run.bot ? botVerdict(*run.bot, *o.bot == "scene", err) : 0;
 }
 
 // What the store file holds once a run failed: the player's question after an error.
@@ -185,13 +203,15 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
         if (!o.headless && hasDisplay())
             err << "duskmere: the desktop window is not available in this build; running headless\n";
         prepare(run, o, out, err);
-        play(run, o, out, err);
-        return 0;
+        return play(run, o, out, err);
     } catch (const UsageError& e) {
         err << "duskmere: " << e.what() << "\nTry 'duskmere --help'.\n";
         return 2;
     } catch (const InputScriptError& e) {
         err << "duskmere: bad input script: " << e.what() << '\n';
+        return 2;
+    } catch (const SettingOverrideError& e) {
+        err << "duskmere: " << e.what() << "\nTry 'duskmere --help'.\n";
         return 2;
     } catch (const ContentError& e) {
         err << "duskmere: bad content: " << e.what() << '\n';

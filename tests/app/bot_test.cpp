@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
+#include <sstream>
 
 namespace dm::test {
 namespace {
@@ -71,6 +73,66 @@ TEST(DemoBot, SameSeedPlaysTheSameRun) {
     std::string trace = readAll(a.trace);
     EXPECT_THAT(trace, HasSubstr("demo bot: level won"));
     EXPECT_EQ(trace, readAll(b.trace));
+}
+
+// `--bot scene` is a check that a level can be finished: it passes only when the
+// bot finished it, and --seconds sets the run's length whatever the bot does.
+TEST(DemoBot, ASceneRunExitsFiveUnlessTheBotFinishedIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        bool withoutExit;  // the level's exit renamed: nothing to walk to
+        int exitCode;
+        const char* says;
+        double seconds;  // how long the run lasted; 0: shorter than the bot's budget, not checked
+    };
+    const Case cases[] = {
+        {"finished", {}, false, 0, "headless run ended", 0},
+        {"finished, run on", {"--seconds", "8"}, false, 0, "headless run ended after 8 s", 8},
+        {"cut short", {"--seconds", "1"}, false, 5, "the bot had not finished the scene when the run ended", 1},
+        {"gave up", {}, true, 5, "the bot gave up: win the level (no 'Exit' in the level)", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BotRun run;
+        std::string content = fixture();
+        if (c.withoutExit) {
+            content = (run.dir / "content").string();
+            std::filesystem::copy(fixture(), content, std::filesystem::copy_options::recursive);
+            std::string level = readAll(run.dir / "content/scenes/levels.json");
+            // The player starts away from the gate that was the exit, and no exit is left to find.
+            level = std::regex_replace(level, std::regex("Exit"), "Gate");
+            level = std::regex_replace(level, std::regex(R"("Start", "position": \[0, 3, 0\])"),
+                                       R"("Start", "position": [0, 3, 30])");
+            writeFile(run.dir / "content/scenes/levels.json", level);
+        }
+        runDuskmere({"--headless", "--content", content, "--scene", "0", "--seconds", "0.2", "--save", run.save});
+        std::vector<std::string> args{"--headless", "--content", content, "--scene", "2", "--bot", "scene",
+                                      "--save", run.save};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        ProgramResult r = runDuskmere(args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_THAT(r.err, HasSubstr(c.says));
+        if (c.seconds > 0) {
+            EXPECT_DOUBLE_EQ(endedAfter(r.err), c.seconds);
+        }
+    }
+}
+
+// With the trace on standard output, standard output holds nothing but the trace.
+TEST(DemoBot, TheSummaryGivesWayToATraceOnStandardOutput) {
+    BotRun run;
+    runDuskmere({"--headless", "--content", fixture(), "--scene", "0", "--seconds", "0.2", "--save", run.save});
+    ProgramResult r = runDuskmere({"--headless", "--content", fixture(), "--scene", "2", "--bot", "scene", "--save",
+                                   run.save, "--trace", "-"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) ASSERT_EQ(line.rfind("{\"frame\":", 0), 0u) << line;
+    EXPECT_GT(count, 10);
+    EXPECT_THAT(r.err, HasSubstr("Demo bot summary\n"));
+    // Which files the run used: a fresh start removes both.
+    EXPECT_THAT(r.err, HasSubstr("files: save " + run.save + ", game services " + run.save + ".services.sqlite\n"));
 }
 
 TEST(DemoBot, RefusesAnUnknownBotAndAScriptBesideIt) {

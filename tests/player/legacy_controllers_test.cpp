@@ -103,6 +103,18 @@ TEST(Oldplayercontroller, AHealthPickUpFillsToAHundredAtMostAndGoes) {
     EXPECT_FLOAT_EQ(r.old->health->fillAmount(), 1);
 }
 
+// A pick-up on its way out heals no more, however many physics steps the frame holds.
+TEST(Oldplayercontroller, OneHealthPickUpHealsOnceAtEveryFrameRhythm) {
+    for (double dt : {1.0 / 60, 1.0 / 30, 1.0 / 12}) {
+        OldRig r;
+        r.old->Health = 50;
+        Ref<SceneObject> gone = r.volume("Healthpick");
+        r.w.step(10, dt);
+        EXPECT_EQ(r.old->Health, 75) << "frame time " << dt;
+        EXPECT_FALSE(gone);
+    }
+}
+
 TEST(Oldplayercontroller, AMineHurtsShowsItsBlastAndGoesASecondLater) {
     OldRig r;
     SceneObject& mine = r.volume("mine");

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace dm::test {
 namespace {
@@ -19,9 +21,13 @@ struct Save {
         EXPECT_EQ(r.exitCode, 0) << r.err;
     }
     std::unique_ptr<PrefStore> open() const { return PrefStore::open(path); }
-    ProgramResult bot(const std::string& kind, int scene, double seconds) const {
-        return runDuskmere({"--headless", "--content", sourceContent(), "--bot", kind, "--scene", std::to_string(scene),
-                            "--seed", "7", "--seconds", std::to_string(seconds), "--save", path, "--trace", "-"});
+    // Without seconds the run ends when the bot is done.
+    ProgramResult bot(const std::string& kind, int scene, std::optional<double> seconds, int seed = 7) const {
+        std::vector<std::string> args{"--headless", "--content", sourceContent(), "--bot", kind, "--scene",
+                                      std::to_string(scene), "--seed", std::to_string(seed), "--save", path,
+                                      "--trace", "-"};
+        if (seconds) args.insert(args.end(), {"--seconds", std::to_string(*seconds)});
+        return runDuskmere(args);
     }
     TempDir dir;
     std::string path = (dir / "save.sqlite").string();
@@ -43,14 +49,19 @@ TEST(BotContent, TheTourFromAFreshSaveWinsLevelOnePaysAndUnlocksLevelTwo) {
     auto store = save.open();
     EXPECT_EQ(store->getInt("Bought27"), 1) << "level 2 unlocked";
     EXPECT_GE(store->getInt("Amount26"), 2) << "the exit and the enemies' star at least";
-    EXPECT_GT(store->getInt("ic") + 1500, 400 + 1500) << "the payout came in (less what the shop took)";
+    EXPECT_GE(store->getInt("ic") + 1500, 400 + 3 * 100) << "the exit's reward and three stars came in (less the shop's 1500)";
 }
 
-class EveryLevel : public ::testing::TestWithParam<int> {};
+struct LevelSeed {
+    int level;
+    int seed;
+};
 
-// A level the bot cannot finish within two minutes of play is a content fault.
-TEST_P(EveryLevel, CanBeFinished) {
-    const int level = GetParam();
+class EveryLevel : public ::testing::TestWithParam<LevelSeed> {};
+
+// A level the bot cannot finish is a content fault; a level won twice pays twice.
+TEST_P(EveryLevel, CanBeFinishedAndIsWonOnce) {
+    const auto [level, seed] = GetParam();
     Save save;
     {
         auto store = save.open();
@@ -58,15 +69,27 @@ TEST_P(EveryLevel, CanBeFinished) {
         store->setInt("Bought" + std::to_string(level + 25), 1);
         store->flush();
     }
-    ProgramResult r = save.bot("scene", 2, 150);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ProgramResult r = save.bot("scene", 2, std::nullopt, seed);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
     const int next = level == 15 ? 4 : 1;
     EXPECT_NE(r.out.find(R"("event":"scene","index":)" + std::to_string(next)), std::string::npos)
         << "level " << level << " not won:\n" << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
+    EXPECT_EQ(count(r.err, "Won level key"), 1) << "level " << level << " seed " << seed;
     EXPECT_EQ(save.open()->getInt("Bought" + std::to_string(level + 26)), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, 16));
+std::vector<LevelSeed> levelsAndSeeds() {
+    std::vector<LevelSeed> out;
+    for (int seed : {1, 7, 42})
+        for (int level = 1; level <= 15; ++level) out.push_back({level, seed});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::ValuesIn(levelsAndSeeds()),
+                         [](const auto& info) {
+                             return "Level" + std::to_string(info.param.level) + "Seed" +
+                                    std::to_string(info.param.seed);
+                         });
 
 TEST(BotContent, TheArenaReachesWaveThreeAndReportsTheWaveTimesAThousand) {
     Save save;
@@ -77,6 +100,22 @@ TEST(BotContent, TheArenaReachesWaveThreeAndReportsTheWaveTimesAThousand) {
         << r.out.substr(0, 400);
     EXPECT_NE(r.out.find(R"("value":3000)"), std::string::npos) << "a kill in the second wave";
 }
+
+class ArenaSeed : public ::testing::TestWithParam<int> {};
+
+// Every wave comes for the player and can be cleared: the bot reaches the third
+// wave or falls, and never waits out its time on a wave that does not move.
+TEST_P(ArenaSeed, ReachesTheThirdWaveOrFalls) {
+    Save save;
+    ProgramResult r = save.bot("scene", 5, std::nullopt, GetParam());
+    // The trace owns standard output: the summary comes on standard error.
+    const bool third = r.err.find("arena: wave 3 reached") != std::string::npos;
+    const bool fell = r.err.find("the player fell") != std::string::npos;
+    EXPECT_TRUE(third || fell) << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ArenaSeed, ::testing::Range(1, 21),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace dm::test

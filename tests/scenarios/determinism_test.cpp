@@ -37,7 +37,7 @@ TEST_P(Determinism, ThreeRunsWithOneSeedTraceTheSame) {
 INSTANTIATE_TEST_SUITE_P(Plays, Determinism,
                          ::testing::Values(Play{"tour", {"--bot", "demo"}},
                                            Play{"level", {"--scene", "2", "--bot", "scene"}},
-                                           Play{"arena", {"--scene", "5", "--bot", "scene", "--seconds", "90"}}),
+                                           Play{"arena", {"--scene", "5", "--bot", "scene"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -76,5 +76,52 @@ TEST(ArenaScene, APlayerWhoFallsOutDiesBelow) {
     EXPECT_TRUE(run.find("Viewer/Hud/Defeat")->activeSelf());
 }
 
+// The arena's enemies come for the player from wherever they spawn: one who stands
+// still at the start is hurt before the first wave is over.
+TEST(ArenaScene, AnIdlePlayerIsHurtInTheFirstWave) {
+    for (std::uint64_t seed : {0, 1, 2}) {
+        SCOPED_TRACE(seed);
+        ContentWorld run;
+        run.world->random().seed(seed);
+        run.load(5);
+        run.run(30);
+        auto* player = run.world->findWithTag("Player")->getComponent<PlayerManager>();
+        EXPECT_LT(player->CurrentHp, player->MaxHP);
+        EXPECT_EQ(run.find("Viewer/Hud/WaveCounter")->getComponent<Text>()->text, "1") << "still the first wave";
+    }
+}
+
+// A run may start in the arena: the save is loaded first all the same, and only the
+// defeat's pay changes it; a fresh store gets the first-run values there too.
+TEST(ArenaScene, StartedDirectlyItKeepsTheSaveAndPaysTheDefeatOnTop) {
+    struct Case {
+        bool fresh;
+        int ic, gm, sm;  // after one death
+    };
+    for (const Case& c : {Case{false, 600, 6, 4}, Case{true, 100, 5, 5}}) {
+        SCOPED_TRACE(c.fresh ? "fresh store" : "saved at 500/6/4");
+        ContentWorld run;
+        if (!c.fresh) {
+            run.store.setInt("ft", 1);
+            run.store.setInt("ic", 500);
+            run.store.setInt("gm", 6);
+            run.store.setInt("sm", 4);
+        }
+        run.load(5);
+        run.step(2);
+        EXPECT_EQ(Products::SniperAmmo, c.fresh ? 5 : 4) << "the special weapons have their shots";
+        run.world->findWithTag("Player")->transform().setPosition({0, -18, 0});  // just above the kill volume
+        run.run(1.5);
+        ASSERT_TRUE(run.find("Viewer/Hud/Defeat")->activeSelf());
+        EXPECT_EQ(run.store.getInt("ic"), c.ic);
+        EXPECT_EQ(run.store.getInt("gm"), c.gm);
+        EXPECT_EQ(run.store.getInt("sm"), c.sm);
+        EXPECT_EQ(run.store.getInt("ft"), 1);
+        if (c.fresh) {
+            EXPECT_EQ(run.store.getInt("Bought26"), 1) << "level 1 is open on a first run";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dm::test

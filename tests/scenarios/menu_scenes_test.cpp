@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -22,6 +25,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using json = nlohmann::json;
 
 // The menu's logo holds the main panel back for about 2.9 s; a gaze then takes 2 s.
@@ -165,6 +169,49 @@ TEST(MenuScenes, HowToPlayAndCreditsLeadBackToTheMenu) {
     std::vector<json> trace = save.run(1, back2 + kFill + 0.5, script);
     EXPECT_THAT(scenes(trace), ElementsAre(1, 3, 1, 6, 1));
     EXPECT_THAT(layoutComplaints(trace), IsEmpty());
+}
+
+// Every text of a scene file, joined: what a player can read there.
+std::string sceneText(const std::string& scene) {
+    std::string out;
+    std::function<void(const json&)> walk = [&](const json& j) {
+        if (j.is_object() && j.contains("text") && j["text"].is_string()) out += j["text"].get<std::string>() + "\n";
+        if (j.is_structured())
+            for (const json& child : j) walk(child);
+    };
+    walk(json::parse(readAll(fs::path(sourceContent()) / "scenes" / scene)));
+    return out;
+}
+
+std::string lowered(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// The credits name the libraries the program is built with, no fewer and no more:
+// a library that comes into the build comes into the credits with it.
+TEST(MenuScenes, TheCreditsNameTheLibrariesTheBuildLinks) {
+    struct Library {
+        const char* credited;
+        const char* inBuild;  // how CMakeLists.txt names it, lower case
+    };
+    const Library libraries[] = {
+        {"Bullet Physics", "pkgconfig::bullet"}, {"Recast & Detour", "recast_lib"}, {"SQLite", "sqlite::sqlite3"},
+        {"nlohmann/json", "nlohmann_json::nlohmann_json"}, {"GLM", "glm::glm"}, {"SDL2", "sdl2"},
+        {"OpenAL Soft", "openal"}, {"libepoxy", "epoxy"},
+    };
+    const std::string credits = sceneText("credits.json");
+    const std::string build = lowered(readAll(fs::path(DUSKMERE_SOURCE_DIR) / "CMakeLists.txt"));
+    for (const Library& l : libraries)
+        EXPECT_EQ(credits.find(l.credited) != std::string::npos, build.find(l.inBuild) != std::string::npos)
+            << l.credited << " in the credits: " << credits;
+}
+
+// Replaying a level pays only for stars beyond the best there: the how-to says so.
+TEST(MenuScenes, HowToPlaySaysOnlyNewStarsPay) {
+    const std::string text = sceneText("howto.json");
+    EXPECT_THAT(text, HasSubstr("only stars beyond your best there pay"));
+    EXPECT_THAT(text, Not(HasSubstr("Each star pays")));
 }
 
 TEST(MenuScenes, TheEndingRisesShowsItsCaptionAndReturnsToTheMenu) {

@@ -89,6 +89,11 @@ std::string summaryText(World& world, const PrefStore& store, const BotRecord& r
         for (std::size_t i = 0; i < record.failures.size(); ++i) out << (i ? "; " : " ") << record.failures[i];
         out << '\n';
     }
+    // The game-service records live beside the save: a fresh start removes both.
+    const std::filesystem::path services = gameServicesPathFor(store.path());
+    out << "  files: save " << store.path().string();
+    if (!services.empty()) out << ", game services " << services.string();
+    out << '\n';
     return out.str();
 }
 

@@ -883,6 +883,18 @@ void readIgnoredPairs(const json& j, Settings& s, const std::string& file) {
     }
 }
 
+// Either side left out keeps its default, so `--set eyeTexture.width=...` works alone.
+void readEyeTexture(const json& j, Settings& s, const std::string& file) {
+    if (!j.is_object()) settingsFail(file, "eyeTexture", "expected {\"width\": w, \"height\": h}");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string key = "eyeTexture." + it.key();
+        const int v = static_cast<int>(readNumber(it.value(), file, key, 1, 16384));
+        if (it.key() == "width") s.eyeTextureWidth = v;
+        else if (it.key() == "height") s.eyeTextureHeight = v;
+        else settingsFail(file, key, "unknown setting");
+    }
+}
+
 void readNavigation(const json& j, NavigationSettings& n, const std::string& file) {
     if (!j.is_object()) settingsFail(file, "navigation", "expected an object");
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -898,12 +910,7 @@ void readNavigation(const json& j, NavigationSettings& n, const std::string& fil
     }
 }
 
-}  // namespace
-
-Settings parseSettings(std::string_view text, const std::string& file, const std::vector<SettingOverride>& overrides) {
-    json root = parseContentJson(text, file);
-    if (!root.is_object()) settingsFail(file, "", "settings are one JSON object");
-    for (const SettingOverride& o : overrides) applyOverride(root, o, file);
+Settings readSettings(const json& root, const std::string& file) {
     Settings s;
     // Layers first: the collision pairs name them.
     if (root.contains("layers")) readLayers(root["layers"], s, file);
@@ -918,16 +925,39 @@ Settings parseSettings(std::string_view text, const std::string& file, const std
             s.gravity = readVec3(v, ok);
             if (!ok) settingsFail(file, key, "expected [x, y, z]");
         } else if (key == "ignoreCollisions") readIgnoredPairs(v, s, file);
-        else if (key == "eyeTexture") {
-            if (!v.is_object() || !v.contains("width") || !v.contains("height") || v.size() != 2)
-                settingsFail(file, key, "expected {\"width\": w, \"height\": h}");
-            s.eyeTextureWidth = static_cast<int>(readNumber(v["width"], file, key + ".width", 1, 16384));
-            s.eyeTextureHeight = static_cast<int>(readNumber(v["height"], file, key + ".height", 1, 16384));
-        } else if (key == "navigation") readNavigation(v, s.navigation, file);
+        else if (key == "eyeTexture") readEyeTexture(v, s, file);
+        else if (key == "navigation") readNavigation(v, s.navigation, file);
         else if (key == "services") readStringMap(v, s.services, file, key);
         else if (key == "addresses") readStringMap(v, s.addresses, file, key);
         else if (key == "signIn") s.signInSucceeds = readSignIn(v, file, key);
         else settingsFail(file, key, "unknown setting");
+    }
+    return s;
+}
+
+}  // namespace
+
+// The same fault, told of the flag instead of the file.
+std::string bareFault(const ContentError& e) {
+    return std::string(e.what()).substr(describeError(e.file(), e.objectPath(), e.field(), "").size());
+}
+
+SettingOverrideError::SettingOverrideError(const SettingOverride& o, const ContentError& e)
+    : ContentError("'--set " + o.first + "=" + o.second + "'", "", e.field(), bareFault(e)) {}
+
+// The file is read alone first, so its faults are blamed on it; each override is
+// then checked as it is applied, so a typo on the command line names the flag.
+Settings parseSettings(std::string_view text, const std::string& file, const std::vector<SettingOverride>& overrides) {
+    json root = parseContentJson(text, file);
+    if (!root.is_object()) settingsFail(file, "", "settings are one JSON object");
+    Settings s = readSettings(root, file);
+    for (const SettingOverride& o : overrides) {
+        try {
+            applyOverride(root, o, file);
+            s = readSettings(root, file);
+        } catch (const ContentError& e) {
+            throw SettingOverrideError(o, e);
+        }
     }
     return s;
 }

@@ -32,6 +32,13 @@ private:
 // A setting given on the command line: a dotted key and a value (JSON, or a bare string).
 using SettingOverride = std::pair<std::string, std::string>;
 
+// A setting override that names no setting or gives it a bad value: the fault is
+// the command line's, so the message names the flag, not settings.json.
+class SettingOverrideError : public ContentError {
+public:
+    SettingOverrideError(const SettingOverride& o, const ContentError& e);
+};
+
 // Reads settings.json text, with overrides applied first.
 Settings parseSettings(std::string_view text, const std::string& file, const std::vector<SettingOverride>& overrides = {});
 

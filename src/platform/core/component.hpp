@@ -60,6 +60,8 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const { return live_; }
+    // Its removal was asked for and happens at the end of the frame.
+    bool removalPending() const { return removalPending_; }
 
     // Lifecycle and ticks; override the ones the class needs.
     virtual void awake() {}

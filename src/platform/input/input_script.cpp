@@ -2,6 +2,8 @@
 // checks everything, never recurses, and reports the first bad line.
 #include "platform/input/input_script.hpp"
 
+#include "platform/input/input_names.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -67,6 +69,13 @@ NumberStatus parseNumber(std::string_view s, double& out) {
     if (ec == std::errc::result_out_of_range) return NumberStatus::OutOfRange;
     if (ec != std::errc{} || ptr != end || !std::isfinite(out)) return NumberStatus::Bad;
     return std::fabs(out) > kMaxNumber ? NumberStatus::OutOfRange : NumberStatus::Ok;
+}
+
+template <std::size_t N>
+std::string listed(const std::array<std::string_view, N>& names) {
+    std::string out;
+    for (std::string_view n : names) out += (out.empty() ? "" : ", ") + std::string(n);
+    return out;
 }
 
 std::optional<InputEventKind> controlAction(std::string_view word) {
@@ -160,6 +169,8 @@ private:
         e.kind = action;
         e.device = InputDevice::Button;
         e.name = name("button name");
+        if (!isNamed(kButtonNames, e.name))
+            fail("unknown button " + shown(e.name) + " (the buttons are " + listed(kButtonNames) + ")");
         finishControl(e);
     }
 
@@ -205,6 +216,8 @@ private:
     void axis(InputEvent& e) {
         e.kind = InputEventKind::Axis;
         e.name = name("axis name");
+        if (!isNamed(kAxisNames, e.name))
+            fail("unknown axis " + shown(e.name) + " (the axes are " + listed(kAxisNames) + ")");
         std::string_view w = word();
         if (w.empty()) fail("missing value for axis '" + e.name + "'");
         double v = number(w, "axis value");

@@ -8,6 +8,10 @@
 #include "platform/physics/rigidbody.hpp"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -25,6 +29,10 @@ constexpr float kMinHalfExtent = 0.005f;  // thinner boxes and smaller spheres a
 // Bullet rounds a box's edges by its margin: small keeps queries near the true box.
 constexpr float kBoxMargin = 0.01f;
 constexpr float kSleepSpeed = 0.1f;    // below this (and as many radians/s) for 2 s, a body sleeps
+// A solid pair that stops touching counts as separated only once its shapes are this
+// far apart: a body pushing against or resting on another bounces off by a few
+// centimetres from step to step, and for the game that is still one contact.
+constexpr float kSeparationMargin = 0.1f;
 
 btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -129,6 +137,53 @@ ColliderRecord* colliderOf(const Proxy& p, int index) {
 
 bool dynamicBody(const BodyRecord* b) { return b && !b->kinematic; }
 Vec3 velocityOfOwner(const ColliderRecord& c) { return dynamicBody(c.owner) ? c.owner->preVelocity : Vec3(0); }
+
+// A solid collider's own shape and where Bullet last placed it, inside its body's
+// compound if it has one. False while it is not in the simulation.
+bool placedShape(const ColliderRecord& c, const btCollisionShape*& shape, btTransform& frame) {
+    if (c.object) {
+        shape = c.shape.get();
+        frame = c.object->getWorldTransform();
+        return c.object->getBroadphaseHandle() != nullptr;
+    }
+    const BodyRecord* b = c.owner;
+    if (!b || !b->rigid || !b->inWorld) return false;
+    if (b->direct) {
+        shape = c.shape.get();
+        frame = b->rigid->getWorldTransform();
+        return true;
+    }
+    if (c.childIndex < 0 || c.childIndex >= b->compound->getNumChildShapes()) return false;
+    shape = b->compound->getChildShape(c.childIndex);
+    frame = b->rigid->getWorldTransform() * b->compound->getChildTransform(c.childIndex);
+    return true;
+}
+
+// The gap between two convex shapes (negative when they overlap); concave meshes
+// answer "far", so a pair with one ends as soon as it stops touching.
+float gapBetween(const ColliderRecord& a, const ColliderRecord& b) {
+    const btCollisionShape* sa = nullptr;
+    const btCollisionShape* sb = nullptr;
+    btDiscreteCollisionDetectorInterface::ClosestPointInput in;
+    if (!placedShape(a, sa, in.m_transformA) || !placedShape(b, sb, in.m_transformB)) return kFarAway;
+    if (!sa->isConvex() || !sb->isConvex()) return kFarAway;
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver depth;
+    btGjkPairDetector gjk(static_cast<const btConvexShape*>(sa), static_cast<const btConvexShape*>(sb), &simplex,
+                          &depth);
+    btPointCollector out;
+    gjk.getClosestPoints(in, out, nullptr);
+    return out.m_hasResult ? out.m_distance : kFarAway;
+}
+
+// An object on its way out (its own removal or an ancestor's is pending) takes part
+// in no further contacts, though it stays until the frame ends.
+bool leaving(const Collider& c) {
+    if (c.removalPending()) return true;
+    for (const SceneObject* o = &c.object(); o; o = o->parent())
+        if (o->removalPending()) return true;
+    return false;
+}
 
 // Which pairs Bullet tests at all: the layer matrix, and only pairs that can report
 // (static against static, or kinematic against static, never can).
@@ -424,6 +479,7 @@ struct PhysicsWorld::Impl {
     template <class Call>
     void callComponents(Handle object, std::uint32_t bit, const Touch& t, Phase phase, Call&& call);
     bool pairLive(const Touch& t, Phase phase) const;
+    bool stillClose(const Touch& t) const;
     void markAnnounced(std::uint64_t key);
     static bool registered(const Collider& c, std::uint32_t id) { return c.record_ && c.record_->id == id; }
     static Side sideOf(Collider& c) {
@@ -1046,13 +1102,24 @@ void PhysicsWorld::Impl::buildFresh() {
 }
 
 // Both lists are sorted by key: one merge tells what began, went on and ended.
+// A solid pair that lost its points but is still within the margin goes on, as a
+// stay without contact points.
 void PhysicsWorld::Impl::buildEvents() {
     events.clear();
+    const std::size_t touchingNow = fresh.size();
     std::size_t i = 0, j = 0;
-    while (i < touching.size() || j < fresh.size()) {
-        if (j == fresh.size() || (i < touching.size() && touching[i].key < fresh[j].key)) {
-            if (touching[i].announced) events.push_back({Phase::Exit, touching[i]});
-            ++i;
+    while (i < touching.size() || j < touchingNow) {
+        if (j == touchingNow || (i < touching.size() && touching[i].key < fresh[j].key)) {
+            const Touch& before = touching[i++];
+            if (!before.announced) continue;
+            if (before.trigger || !stillClose(before)) {
+                events.push_back({Phase::Exit, before});
+                continue;
+            }
+            Touch held = before;
+            held.firstContact = held.contactCount = 0;
+            fresh.push_back(held);
+            events.push_back({Phase::Stay, held});
         } else if (i == touching.size() || fresh[j].key < touching[i].key) {
             events.push_back({Phase::Enter, fresh[j++]});
         } else {
@@ -1067,6 +1134,21 @@ void PhysicsWorld::Impl::buildEvents() {
             events.push_back({now.announced ? Phase::Stay : Phase::Enter, now});
         }
     }
+    if (fresh.size() != touchingNow) {
+        const auto byKey = [](const Touch& x, const Touch& y) { return x.key < y.key; };
+        std::inplace_merge(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(touchingNow), fresh.end(), byKey);
+    }
+}
+
+bool PhysicsWorld::Impl::stillClose(const Touch& t) const {
+    Collider* a = colliderAt(t.a);
+    Collider* b = colliderAt(t.b);
+    if (!a || !b || !registered(*a, t.idA) || !registered(*b, t.idB)) return false;
+    const ColliderRecord& ra = *a->record_;
+    const ColliderRecord& rb = *b->record_;
+    // A pair that would no longer report (its moving body went) ends as before.
+    if (!dynamicBody(ra.owner) && !dynamicBody(rb.owner)) return false;
+    return gapBetween(ra, rb) <= kSeparationMargin;
 }
 
 void PhysicsWorld::Impl::deliver(const Event& e) {
@@ -1102,7 +1184,8 @@ bool PhysicsWorld::Impl::pairLive(const Touch& t, Phase phase) const {
     Collider* a = colliderAt(t.a);
     Collider* b = colliderAt(t.b);
     if (!a || !b) return false;
-    return phase == Phase::Exit || (registered(*a, t.idA) && registered(*b, t.idB));
+    if (phase == Phase::Exit) return true;
+    return registered(*a, t.idA) && registered(*b, t.idB) && !leaving(*a) && !leaving(*b);
 }
 
 void PhysicsWorld::Impl::markAnnounced(std::uint64_t key) {

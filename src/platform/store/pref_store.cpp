@@ -301,6 +301,11 @@ void syncFolder(const fs::path& file, const fs::path& storePath) {
     if (rc != 0 && err != EINVAL) throw storeError(storePath, Action::write, "cannot sync its folder: " + std::string(std::strerror(err)));
 }
 
+bool isEmptyFile(const fs::path& file) {
+    std::error_code ec;
+    return fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec;
+}
+
 void removeFile(const fs::path& file) {
     std::error_code ec;
     fs::remove(file, ec);
@@ -333,7 +338,8 @@ void writeStore(const fs::path& path, const std::vector<PrefStore::Entry>& entri
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     if (ec) throw storeError(path, Action::write, "cannot create its directory: " + ec.message());
-    if (fs::exists(path, ec))
+    // An empty file holds no store yet (see open): it is made afresh like a missing one.
+    if (fs::exists(path, ec) && !isEmptyFile(path))
         writeEntries(path, false, path, entries);
     else
         createStore(path, entries, path);
@@ -389,6 +395,9 @@ std::unique_ptr<PrefStore> PrefStore::open(const fs::path& path) {
     if (status.type() == fs::file_type::not_found) return store;
     if (ec) throw storeError(path, Action::read, ec.message());
     if (fs::is_directory(status)) throw storeError(path, Action::read, "it is a directory");
+    // A zero-byte file holds nothing (a save interrupted before its first write, or
+    // one emptied by hand): it opens as a fresh store.
+    if (isEmptyFile(path)) return store;
     store->onDisk_ = readEntries(path);
     store->hasOnDisk_ = true;
     for (const auto& e : store->onDisk_) store->values_.insert_or_assign(e.key, Value{e.isFloat, e.intValue, e.floatValue});

@@ -44,7 +44,7 @@ TEST(ContentLimits, NestingBeyondTheLimitIsRefusedBeforeParsing) {
     EXPECT_THAT(contentErrorOf([&] { content.compile(); }),
                 HasSubstr("deep.json: object 'A': field 'v': nested deeper than 1000 levels"));
     EXPECT_THAT(contentErrorOf([&] { parseSettings("{}", "settings.json", {{"services", tooDeep}}); }),
-                HasSubstr("settings.json: field 'services': nested deeper than 1000 levels"));
+                HasSubstr("field 'services': nested deeper than 1000 levels"));
 }
 
 TEST(ContentLimits, ADeepHierarchyWithinTheLimitLoadsWhole) {
@@ -65,7 +65,7 @@ TEST(ContentLimits, NumbersBeyondADoubleInSettingsAndOverrides) {
     EXPECT_THAT(contentErrorOf([] { parseSettings(R"({"fixedStep": 1e400})", "settings.json"); }),
                 HasSubstr("settings.json: field 'fixedStep': the number 1e400 is beyond the range"));
     EXPECT_THAT(contentErrorOf([] { parseSettings("{}", "settings.json", {{"fixedStep", "-1e400"}}); }),
-                HasSubstr("settings.json: field 'fixedStep': the number -1e400 is beyond the range"));
+                HasSubstr("'--set fixedStep=-1e400': field 'fixedStep': the number -1e400 is beyond the range"));
     // A bare word that happens to hold digits is still a word.
     Settings s = parseSettings("{}", "settings.json", {{"services.board", "CgkI1e999"}});
     EXPECT_EQ(s.services.at("board"), "CgkI1e999");

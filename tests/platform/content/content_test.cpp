@@ -256,6 +256,17 @@ TEST(Settings, DefaultsOverridesAndErrors) {
     EXPECT_THROW(parseSettings(R"({"fixedStp": 0.02})", "settings.json"), ContentError);
     EXPECT_THROW(parseSettings(R"({"fixedStep": -1})", "settings.json"), ContentError);
     EXPECT_THROW(parseSettings(R"({})", "settings.json", {{"nosuch", "1"}}), ContentError);
+
+    Settings alone = parseSettings("{}", "settings.json", {{"eyeTexture.width", "1439"}});
+    EXPECT_EQ(alone.eyeTextureWidth, 1439);
+    EXPECT_EQ(alone.eyeTextureHeight, 1600) << "the side not given keeps its default";
+    // A fault in an override is the command line's, the file is fine.
+    try {
+        parseSettings(R"({"fixedStep": 0.02})", "settings.json", {{"fixedStp", "0.01"}});
+        ADD_FAILURE() << "accepted";
+    } catch (const SettingOverrideError& e) {
+        EXPECT_STREQ(e.what(), "'--set fixedStp=0.01': field 'fixedStp': unknown setting");
+    }
 }
 
 TEST(ContentFolder, LoadsAndRefusesScenesOutsideIt) {

@@ -100,13 +100,13 @@ TEST(InputScriptParse, CommentsBlankLinesAndLineEndings) {
 TEST(InputScriptParse, QuotedNames) {
     const auto script = parse(
         "0 axis \"Mouse X\" 0.5\n"
-        "0 hold \"Fire # 2\" 1  # a quoted '#' is part of the name\n"
+        "0 hold \"Fire1\" 1  # a quoted name may be a plain one\n"
         "0 look \"Menu/Item #3\"\n"
         "0 look \"  Spaced \"\n");
     ASSERT_EQ(script.events.size(), 4u);
     EXPECT_EQ(script.events[0].name, "Mouse X");
     EXPECT_EQ(script.events[0].value, 0.5f);
-    EXPECT_EQ(script.events[1].name, "Fire # 2");
+    EXPECT_EQ(script.events[1].name, "Fire1");
     EXPECT_EQ(script.events[1].holdSeconds, 1.0);
     EXPECT_EQ(script.events[2].name, "Menu/Item #3");
     EXPECT_EQ(script.events[3].name, "  Spaced ");
@@ -114,12 +114,12 @@ TEST(InputScriptParse, QuotedNames) {
 
 TEST(InputScriptParse, SortedByTimeKeepingFileOrderForTies) {
     const auto script = parse(
-        "2 press C\n"
-        "1 press A\n"
-        "2 press D\n"
-        "0.5 press Z\n"
-        "1 press B\n"
-        "2.0 press E\n");
+        "2 look C\n"
+        "1 look A\n"
+        "2 look D\n"
+        "0.5 look Z\n"
+        "1 look B\n"
+        "2.0 look E\n");
     std::string order;
     for (const auto& e : script.events) order += e.name;
     EXPECT_EQ(order, "ZABCDE");
@@ -127,7 +127,7 @@ TEST(InputScriptParse, SortedByTimeKeepingFileOrderForTies) {
 
     // Enough ties that an unstable sort would shuffle them.
     std::string many;
-    for (int i = 0; i < 200; ++i) many += std::to_string((i * 7) % 3) + " press B" + std::to_string(i) + "\n";
+    for (int i = 0; i < 200; ++i) many += std::to_string((i * 7) % 3) + " look B" + std::to_string(i) + "\n";
     const auto big = parse(many);
     for (std::size_t i = 1; i < big.events.size(); ++i) {
         const auto& a = big.events[i - 1];
@@ -160,6 +160,11 @@ TEST(InputScriptParse, MalformedLinesNameTheLine) {
         {"5 press \"\"", "run.txt:3: empty button name"},
         {"5 press \"A\"B", "run.txt:3: expected a space after the quoted button name"},
         {"5 press Fi\"re", "run.txt:3: stray quote in 'Fi\"re'"},
+        {"5 hold fire1", "run.txt:3: unknown button 'fire1' (the buttons are Fire1, Fire2, Jump)"},
+        {"5 press Fier1", "run.txt:3: unknown button 'Fier1' (the buttons are Fire1, Fire2, Jump)"},
+        {"5 release \"Mouse X\"", "run.txt:3: unknown button 'Mouse X' (the buttons are Fire1, Fire2, Jump)"},
+        {"5 axis Jump 1", "run.txt:3: unknown axis 'Jump' (the axes are Horizontal, Vertical, Mouse X, Mouse Y)"},
+        {"5 axis MouseX 1", "run.txt:3: unknown axis 'MouseX' (the axes are Horizontal, Vertical, Mouse X, Mouse Y)"},
         {"5 hold Jump x", "run.txt:3: bad hold time 'x'"},
         {"5 hold Jump 0", "run.txt:3: hold time '0' must be positive"},
         {"5 hold Jump -2", "run.txt:3: hold time '-2' must be positive"},
@@ -210,7 +215,7 @@ TEST(InputScriptParse, LimitsAndEmptyScripts) {
     EXPECT_TRUE(parse(" \t\r\n\n\r\n   ").events.empty());
     EXPECT_TRUE(parse(std::string(100000, '\n')).events.empty());
     EXPECT_EQ(parse("10000000 quit").events.at(0).time, 1e7);
-    EXPECT_EQ(parse("5 axis A -1\n5 axis B 1").events.at(0).value, -1.0f);
+    EXPECT_EQ(parse("5 axis Horizontal -1\n5 axis Vertical 1").events.at(0).value, -1.0f);
     EXPECT_EQ(parse("0 quit # " + std::string(1 << 20, '#')).events.size(), 1u);
     EXPECT_EQ(parse("1 look " + std::string(100000, 'p')).events.at(0).name.size(), 100000u);
 }

@@ -164,7 +164,7 @@ TEST_F(ScriptedInputTest, QuitAndFinished) {
 
 TEST(ScriptedInput, LookEventsNeedAResolver) {
     EXPECT_THROW(ScriptedInput(parseInputScript("1 look A", "t"), nullptr, nullptr), std::logic_error);
-    EXPECT_NO_THROW(ScriptedInput(parseInputScript("1 press A", "t"), nullptr, nullptr));
+    EXPECT_NO_THROW(ScriptedInput(parseInputScript("1 press Fire1", "t"), nullptr, nullptr));
 }
 
 }  // namespace

@@ -158,6 +158,76 @@ TEST_F(ContactsTest, ATriggerReportsEnterOnceStayWhileInsideAndExitOnce) {
     EXPECT_EQ(groundProbe.calls.size(), 0u) << "a kinematic ball never collides with static ground";
 }
 
+// Walks at a steady velocity, as the player's controller does: a velocity change
+// toward the target in every physics step, facing where it goes.
+struct Walker : Component {
+    Vec3 velocity{10, 0, 2};
+    int steps = 0;
+    void fixedUpdate() override {
+        // The body turns with the aim, a little every step.
+        transform().setRotation(euler(0, 15.0f * std::sin(0.3f * static_cast<float>(++steps)), 0));
+        Rigidbody& rb = *object().getComponent<Rigidbody>();
+        rb.addForce(velocity - Vec3{rb.velocity().x, 0, rb.velocity().z}, ForceMode::VelocityChange);
+        rb.addForce({0, -10 * rb.mass(), 0}, ForceMode::Force);
+    }
+};
+
+// Pushing along a wall bounces off it by centimetres from step to step: that is
+// still one contact, and walking away ends it.
+TEST_F(ContactsTest, ACharacterWalkingIntoABoxTouchesItOnce) {
+    SceneObject& wall = s.box("wall", {3, 1.5f, 0}, {1, 3, 40});
+    ContactProbe& wallProbe = PhysicsScene::probe(wall);
+    SceneObject& walker = s.w.make("walker");
+    walker.transform().setPosition({0, 0.9f, -10});
+    walker.addComponent<BoxCollider>().size = {0.8f, 1.8f, 0.8f};
+    walker.getComponent<BoxCollider>()->friction = 0;
+    Rigidbody& body = walker.addComponent<Rigidbody>();
+    body.setFreezeRotation(true);
+    body.setMass(70);
+    body.setUseGravity(false);
+    walker.addComponent<Walker>();
+    s.steps(static_cast<int>(2 / s.dt()));
+    EXPECT_EQ(wallProbe.count("enter walker"), 1);
+    EXPECT_EQ(wallProbe.count("exit walker"), 0);
+    EXPECT_EQ(groundProbe.count("enter walker"), 1);
+
+    walker.getComponent<Walker>()->velocity = {-10, 0, 0};
+    s.steps(25);
+    EXPECT_EQ(wallProbe.count("exit walker"), 1);
+    EXPECT_EQ(wallProbe.calls.back(), "exit walker");
+}
+
+// A removal asked for in a callback takes effect at the frame's end; from then on
+// the object is in no contact, even in the frame's later steps. A timed removal
+// leaves it touching until its time comes.
+TEST_F(ContactsTest, AnObjectOnItsWayOutGetsNoFurtherContacts) {
+    struct Taker : Component {
+        float delay = 0;
+        void onCollisionStay(const Collision& c) override {
+            if (c.object->name() == "ball") destroy(*c.object, delay);
+        }
+    };
+    for (float delay : {0.0f, 0.5f}) {
+        SCOPED_TRACE(delay);
+        groundProbe.calls.clear();
+        Ref<SceneObject> ball = s.ball("ball", {0, 0.5f, 0});
+        ground.addComponent<Taker>().delay = delay;
+        s.w.step(1, 5 * s.dt());  // five steps in one frame
+        const int stays = groundProbe.count("stay ball");
+        if (delay == 0) {
+            EXPECT_EQ(stays, 1) << "the stay that asked for the removal, then nothing";
+            EXPECT_FALSE(ball);
+        } else {
+            EXPECT_EQ(stays, 4) << "still there for its half second";
+            s.w.step(30, s.dt());
+            EXPECT_FALSE(ball);
+        }
+        EXPECT_EQ(groundProbe.count("exit ball"), 1);
+        s.w.world.destroy(*ground.getComponent<Taker>());
+        s.steps(1);
+    }
+}
+
 struct Ending {
     const char* name;
     std::function<void(PhysicsScene&, SceneObject& ball)> end;

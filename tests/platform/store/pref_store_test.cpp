@@ -243,6 +243,19 @@ TEST_F(PrefStoreFile, MissingPathCreatesNothingUntilFlushMakesItsDirectories) {
     EXPECT_EQ(PrefStore::open(nested)->getInt("x"), 1);
 }
 
+// A zero-byte file holds nothing to lose: it opens as a fresh store, and the first
+// flush makes a real one in its place.
+TEST_F(PrefStoreFile, AZeroByteFileOpensAsAFreshStore) {
+    writeBytes(file, "");
+    auto s = PrefStore::open(file);
+    EXPECT_TRUE(s->entries().empty());
+    EXPECT_EQ(readBytes(file), "") << "opening writes nothing";
+    s->setInt("x", 1);
+    s->flush();
+    EXPECT_EQ(PrefStore::open(file)->getInt("x"), 1);
+    EXPECT_EQ(listing(dir), std::set<std::string>{"prefs.sqlite"});
+}
+
 TEST_F(PrefStoreFile, DeletesPersistAfterFlush) {
     {
         auto s = PrefStore::open(file);
