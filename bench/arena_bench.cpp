@@ -29,6 +29,8 @@ namespace dm {
 namespace {
 
 constexpr int kWarmUpFrames = 400;  // past the first firings at 5 s and their impacts
+// A fixed count, so that every run (and every build) measures the same stretch of the fight.
+constexpr int kMeasuredFrames = 250;
 constexpr float kCircle = 3;       // the player walks round this circle, 1 radian a second
 const char* const kKinds[] = {"RangedEnemy", "Chaser", "Patroller", "BurstTurret", "HardTurret"};
 
@@ -128,6 +130,7 @@ void BM_ArenaFrame(benchmark::State& state) {
 BENCHMARK(BM_ArenaFrame)
     ->ArgNames({"enemies", "crowded"})
     ->ArgsProduct({{50, 200, 1000}, {0, 1}})
+    ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

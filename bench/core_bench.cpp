@@ -1,11 +1,15 @@
-// The engine core's costs: frame dispatch, routines, template copies, and heap
-// allocations in a steady frame.
+// The engine core's costs: frame dispatch (beside a plain virtual loop), routines,
+// template copies, and heap allocations in a steady frame.
 #include "alloc_counter.hpp"
+#include "thread_clock.hpp"
 
 #include "platform/core/scene_object.hpp"
 #include "platform/core/world.hpp"
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 namespace dm {
 namespace {
@@ -26,6 +30,54 @@ void FrameDispatch(benchmark::State& state) {
         static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(FrameDispatch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A frame tick that reads the frame time, the commonest thing a tick does.
+struct Clocked : Component {
+    float elapsed = 0;
+    void update() override { elapsed += time().deltaTime(); }
+};
+
+// The same work as plain C++: objects on the heap behind a virtual call, each
+// reading a clock it holds a pointer to.
+struct PlainClock {
+    float deltaTime = 1.0f / 60;
+};
+struct PlainBehaviour {
+    virtual ~PlainBehaviour() = default;
+    virtual void update() = 0;
+};
+struct PlainClocked : PlainBehaviour {
+    explicit PlainClocked(const PlainClock* c) : clock(c) {}
+    const PlainClock* clock;
+    float elapsed = 0;
+    void update() override { elapsed += clock->deltaTime; }
+};
+
+// Iteration time is the engine's frame of N clock-reading ticks; the plain loop over
+// as many objects is timed beside it, and `ratio` is the one over the other.
+void FrameTimeCallbacks(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    World world;
+    for (int i = 0; i < n; ++i) world.createObject("o").addComponent<Clocked>();
+    PlainClock clock;
+    std::vector<std::unique_ptr<PlainBehaviour>> plain;
+    for (int i = 0; i < n; ++i) plain.push_back(std::make_unique<PlainClocked>(&clock));
+    world.frame(1.0 / 60);  // starts
+    double engine = 0, raw = 0;
+    for (auto _ : state) {
+        const double e = bench::cpuSecondsOf([&] { world.frame(1.0 / 60); });
+        raw += bench::cpuSecondsOf([&] {
+            for (auto& b : plain) b->update();
+        });
+        engine += e;
+        state.SetIterationTime(e);
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["engine_ns"] = engine / frames / n * 1e9;
+    state.counters["plain_ns"] = raw / frames / n * 1e9;
+    state.counters["ratio"] = engine / raw;
+}
+BENCHMARK(FrameTimeCallbacks)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 struct Waiter : Component {
     Routine loop() {

@@ -2,6 +2,7 @@
 // (world, physics system, components) beside the same scene stepped by Bullet
 // alone, and line and sphere casts against a level-sized static mesh.
 #include "alloc_counter.hpp"
+#include "thread_clock.hpp"
 
 #include "platform/core/scene_object.hpp"
 #include "platform/core/world.hpp"
@@ -14,7 +15,6 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -105,13 +105,6 @@ struct BulletScene {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 };
 
-template <class F>
-double timed(F&& f) {
-    auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Iteration time is the engine's step; Bullet's step of the same scene is a counter.
 void BM_SpheresStep(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -125,9 +118,9 @@ void BM_SpheresStep(benchmark::State& state) {
     long long allocations = 0;
     for (auto _ : state) {
         const long long before = bench::gAllocations.load();
-        const double e = timed([&] { engine.step(); });
+        const double e = bench::cpuSecondsOf([&] { engine.step(); });
         allocations += bench::gAllocations.load() - before;
-        const double b = timed([&] { bullet.step(); });
+        const double b = bench::cpuSecondsOf([&] { bullet.step(); });
         engineTotal += e;
         bulletTotal += b;
         state.SetIterationTime(e);

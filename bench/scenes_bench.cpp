@@ -1,11 +1,15 @@
 // Each scene of the game played headless for 60 simulated seconds with the demo
 // bot at 60 frames a second: the scene's load time, the median and worst frame
-// while it is on, and the peak heap in use. The level scene plays level 1.
+// while it is on, and the peak heap in use. The level scene plays level 1. Then
+// scene loads alone, with the navigation mesh cached and built.
+#include "thread_clock.hpp"
+
 #include "app/bot/demo_bot.hpp"
 #include "game/game_registry.hpp"
 #include "platform/content/content.hpp"
 #include "platform/core/world.hpp"
 #include "platform/engine.hpp"
+#include "platform/navigation/navigation_world.hpp"
 #include "platform/services/game_services.hpp"
 #include "platform/store/pref_store.hpp"
 #include "services/gpgs_ids.hpp"
@@ -15,6 +19,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +91,40 @@ void BM_Scene(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Scene)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Loading the level (2) and arena (5) scenes in process, again and again: the
+// iteration time is a load with the navigation mesh already in the cache; the
+// same load building the mesh is a counter beside it.
+void BM_SceneLoad(benchmark::State& state) {
+    const int scene = static_cast<int>(state.range(0));
+    char folder[] = "/tmp/duskmere_bench_navcache_XXXXXX";
+    if (!mkdtemp(folder)) return state.SkipWithError("no temporary folder for the cache");
+    Game game;
+    game.world->loadSceneNow(0);
+    for (int i = 0; i < 10; ++i) game.world->frame(kFrame);
+    game.store.setInt("curlvl", 1);
+    NavigationWorld& navigation = *game.world->system<NavigationWorld>();
+    navigation.setCacheDirectory(folder);
+    game.world->loadSceneNow(scene);  // builds and stores the mesh
+    double cachedTotal = 0, builtTotal = 0;
+    bool allCached = true;
+    for (auto _ : state) {
+        const double cached = bench::cpuSecondsOf([&] { game.world->loadSceneNow(scene); }) * 1e6;
+        allCached = allCached && navigation.lastMeshFromCache();
+        navigation.setCacheDirectory({});
+        const double built = bench::cpuSecondsOf([&] { game.world->loadSceneNow(scene); }) * 1e6;
+        navigation.setCacheDirectory(folder);
+        cachedTotal += cached;
+        builtTotal += built;
+        state.SetIterationTime(cached / 1e6);
+    }
+    std::filesystem::remove_all(folder);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["cached_ms"] = cachedTotal / n / 1000;
+    state.counters["building_ms"] = builtTotal / n / 1000;
+    state.counters["from_cache"] = allCached ? 1 : 0;
+}
+BENCHMARK(BM_SceneLoad)->Arg(2)->Arg(5)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace dm

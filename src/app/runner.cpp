@@ -11,6 +11,8 @@
 #include "platform/input/head_tracking.hpp"
 #include "platform/input/input_script.hpp"
 #include "platform/input/scripted_input.hpp"
+#include "platform/navigation/nav_mesh_cache.hpp"
+#include "platform/navigation/navigation_world.hpp"
 #include "platform/services/game_services.hpp"
 #include "platform/store/pref_store.hpp"
 #include "platform/store/store_lock.hpp"
@@ -99,6 +101,9 @@ void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     run.world = std::make_unique<World>(run.content->settings());
     World& world = *run.world;
     installPlatformSystems(world, /*headless=*/true);
+    // Scenes load without building their navigation mesh once it has been built.
+    if (auto* navigation = world.system<NavigationWorld>())
+        navigation->setCacheDirectory(NavMeshCache::userDirectory());
     world.setPrefs(run.store.get());
     world.random().seed(o.seed);
     world.setSceneSource(run.content.get());

@@ -53,7 +53,8 @@ inline std::string shellQuote(const std::string& s) {
 
 inline ProgramResult runDuskmere(const std::vector<std::string>& args) {
     TempDir tmp;
-    std::string cmd = shellQuote(DUSKMERE_BINARY);
+    // Built navigation meshes go to the run's own folder, never the user's cache.
+    std::string cmd = "XDG_CACHE_HOME=" + shellQuote((tmp / "cache").string()) + " " + shellQuote(DUSKMERE_BINARY);
     for (const auto& a : args) {
         cmd += ' ';
         cmd += shellQuote(a);

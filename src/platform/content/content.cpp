@@ -80,7 +80,7 @@ public:
         return tree.objects.empty() ? untagged : tree.objects.front().tag;
     }
     SceneObject& build(World& world, SceneObject* parent) const override {
-        return *instantiateTree(tree, world, parent).front();
+        return instantiateCopy(tree, world, parent);
     }
     CompiledTree tree;
     bool compiled = false;
@@ -191,7 +191,9 @@ void applyValue(const Value& v, FieldType type, const FieldInfo& info, void* tar
 bool needsScene(const Value& v) { return v.type == FieldType::Ref || v.type == FieldType::Event; }
 
 void applyComponent(const CompiledComponent& cc, Component& c, const std::vector<SceneObject*>* objects) {
-    FieldList fields;
+    // Kept from copy to copy: a template copied in play describes its fields without allocating.
+    static thread_local FieldList fields;
+    fields.fields.clear();
     c.describe(fields);
     for (const FieldValue& fv : cc.values) {
         if (!objects && needsScene(fv.value)) continue;
@@ -203,10 +205,11 @@ void applyComponent(const CompiledComponent& cc, Component& c, const std::vector
 
 }  // namespace
 
-std::vector<SceneObject*> instantiateTree(const CompiledTree& tree, World& world, SceneObject* parent) {
-    std::vector<SceneObject*> objects(tree.objects.size());
-    std::vector<SceneObject*> roots;
-    world.beginBuild();
+namespace {
+// Creates the tree's objects and components and sets their fields; placing them
+// (awake, enable) is the caller's. `objects` gets one entry per object.
+void createTree(const CompiledTree& tree, World& world, SceneObject* parent, std::vector<SceneObject*>& objects) {
+    objects.assign(tree.objects.size(), nullptr);
     for (std::size_t i = 0; i < tree.objects.size(); ++i) {
         const CompiledObject& co = tree.objects[i];
         SceneObject* p = co.parent >= 0 ? objects[static_cast<std::size_t>(co.parent)] : parent;
@@ -219,7 +222,6 @@ std::vector<SceneObject*> instantiateTree(const CompiledTree& tree, World& world
         obj.transform().setLocalScale(co.scale);
         for (const CompiledComponent& cc : co.components) addComponentOfType(obj, *cc.type);
         objects[i] = &obj;
-        if (co.parent < 0) roots.push_back(&obj);
     }
     // Fields last: a reference may name an object that comes later in the tree.
     for (std::size_t i = 0; i < tree.objects.size(); ++i) {
@@ -228,8 +230,36 @@ std::vector<SceneObject*> instantiateTree(const CompiledTree& tree, World& world
         std::size_t base = comps.size() - compiled.size();
         for (std::size_t k = 0; k < compiled.size(); ++k) applyComponent(compiled[k], *comps[base + k], &objects);
     }
+}
+
+bool singleRoot(const CompiledTree& tree) {
+    return std::count_if(tree.objects.begin(), tree.objects.end(), [](const CompiledObject& o) { return o.parent < 0; }) == 1;
+}
+}  // namespace
+
+std::vector<SceneObject*> instantiateTree(const CompiledTree& tree, World& world, SceneObject* parent) {
+    std::vector<SceneObject*> objects;
+    world.beginBuild();
+    createTree(tree, world, parent, objects);
+    std::vector<SceneObject*> roots;
+    for (std::size_t i = 0; i < tree.objects.size(); ++i)
+        if (tree.objects[i].parent < 0) roots.push_back(objects[i]);
     world.endBuild(roots);
     return roots;
+}
+
+// A template copied in play: the list of its objects is kept for the next copy.
+SceneObject& instantiateCopy(const CompiledTree& tree, World& world, SceneObject* parent) {
+    if (tree.objects.empty() || !singleRoot(tree)) return *instantiateTree(tree, world, parent).front();
+    static thread_local std::vector<SceneObject*> kept;
+    std::vector<SceneObject*> objects;
+    objects.swap(kept);  // a copy made by an awake callback below finds the list empty
+    world.beginBuild();
+    createTree(tree, world, parent, objects);
+    SceneObject& root = *objects.front();
+    kept.swap(objects);
+    world.endBuild(root);
+    return root;
 }
 
 // --- the compiler ------------------------------------------------------------------

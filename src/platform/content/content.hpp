@@ -99,5 +99,7 @@ private:
 // Creates a compiled tree's objects in the world (which places them afterwards);
 // returns the top-level objects.
 std::vector<SceneObject*> instantiateTree(const CompiledTree& tree, World& world, SceneObject* parent);
+// The same for a tree with one root, which is returned.
+SceneObject& instantiateCopy(const CompiledTree& tree, World& world, SceneObject* parent);
 
 }  // namespace dm

@@ -4,6 +4,7 @@
 
 #include "platform/core/handle.hpp"
 #include "platform/core/math.hpp"
+#include "platform/core/recycler.hpp"
 #include "platform/core/routine.hpp"
 
 #include <cstdint>
@@ -51,6 +52,9 @@ public:
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+    // Components of copied templates come and go all through play.
+    static void* operator new(std::size_t size) { return recycler::take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { recycler::give(p, size); }
 
     SceneObject& object() const { return *object_; }
     Transform& transform() const;
@@ -87,8 +91,9 @@ public:
     std::uint32_t phases() const { return phases_; }
 
 protected:
-    // Facilities of the world this component lives in.
-    const Time& time() const;
+    // Facilities of the world this component lives in. The clock is read by most
+    // ticks, so it sits one pointer away rather than behind the object and world.
+    const Time& time() const { return *time_; }
     Input& input() const;
     Random& random() const;
     PrefStore& prefs() const;
@@ -111,6 +116,7 @@ protected:
 private:
     friend class World;
     SceneObject* object_ = nullptr;
+    const Time* time_ = nullptr;
     Handle handle_;
     std::uint32_t phases_ = 0;
     bool enabled_ = true;

@@ -7,6 +7,8 @@
 //   }
 #pragma once
 
+#include "platform/core/recycler.hpp"
+
 #include <coroutine>
 #include <exception>
 #include <utility>
@@ -30,6 +32,9 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        // Bursts and re-armed sight tests start a routine every few frames.
+        static void* operator new(std::size_t size) { return recycler::take(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { recycler::give(p, size); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -20,6 +20,8 @@ public:
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
+    static void* operator new(std::size_t size) { return recycler::take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { recycler::give(p, size); }
 
     World& world() const { return *world_; }
     Handle handle() const { return handle_; }
@@ -71,8 +73,8 @@ public:
     template <class T, class... Args>
     T& addComponent(Args&&... args);
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
-    const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+    const RecycledVector<std::unique_ptr<Component>>& components() const { return components_; }
+    const RecycledVector<std::unique_ptr<SceneObject>>& children() const { return children_; }
 
     bool survivesSceneLoads() const { return survivesSceneLoads_; }
     bool removalPending() const { return removalPending_; }
@@ -94,8 +96,8 @@ private:
     int ownedTasks_ = 0;  // routines and scheduled calls owned by this object
     Transform transform_{*this};
     SceneObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    RecycledVector<std::unique_ptr<SceneObject>> children_;
+    RecycledVector<std::unique_ptr<Component>> components_;
 };
 
 template <class T>

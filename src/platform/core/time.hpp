@@ -9,7 +9,7 @@ namespace dm {
 class Time {
 public:
     // Scaled frame time; inside physics ticks, the fixed step length.
-    float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : static_cast<float>(deltaTime_); }
+    float deltaTime() const { return delta_; }
     float unscaledDeltaTime() const { return static_cast<float>(unscaledDeltaTime_); }
     float fixedDeltaTime() const { return fixedDeltaTime_; }
     // Scaled time since the program began; inside physics ticks, the time of that step.
@@ -25,6 +25,9 @@ public:
 
 private:
     friend class World;
+    // What deltaTime() answers, kept up to date by the world: ticks read it directly.
+    void refreshDelta() { delta_ = inFixedStep_ ? fixedDeltaTime_ : static_cast<float>(deltaTime_); }
+    float delta_ = 0;
     double deltaTime_ = 0;
     double unscaledDeltaTime_ = 0;
     float fixedDeltaTime_ = 0.02f;

@@ -11,6 +11,21 @@ namespace dm {
 namespace {
 int tickIndex(Tick t) { return static_cast<int>(t); }
 constexpr std::uint32_t kTickPhase[] = {phase::Update, phase::FixedUpdate, phase::LateUpdate};
+
+// Takes what `pending` holds and leaves it the spare buffer, so that batches of
+// starts and removals reuse two buffers; a nested batch just finds no spare.
+std::vector<Handle> takeBatch(std::vector<Handle>& pending, std::vector<Handle>& spare) {
+    std::vector<Handle> batch;
+    batch.swap(spare);
+    batch.clear();
+    batch.swap(pending);
+    return batch;
+}
+
+void giveBack(std::vector<Handle>& batch, std::vector<Handle>& spare) {
+    batch.clear();
+    spare.swap(batch);
+}
 }  // namespace
 
 World::World(Settings settings) : settings_(std::move(settings)) {
@@ -59,11 +74,17 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
 void World::attach(SceneObject& target, std::unique_ptr<Component> component, std::uint32_t phases) {
     Component& c = *component;
     c.object_ = &target;
+    c.time_ = &time_;
     c.phases_ = phases;
     if (phases & (phase::Collision | phase::Trigger)) ++contactListenerEpoch_;
     c.handle_ = gHandles.allocate(&c);
     target.components_.push_back(std::move(component));
     if (!building_ && target.activeInHierarchy_) wake(c);
+}
+
+void World::endBuild(SceneObject& root) {
+    if (--building_ < 0) throw std::logic_error("endBuild without beginBuild");
+    if (!building_) place(root);
 }
 
 void World::endBuild(const std::vector<SceneObject*>& roots) {
@@ -214,17 +235,21 @@ void World::markSurvivesSceneLoads(SceneObject& target) {
 
 // --- finding ---------------------------------------------------------------
 
-void World::visitActive(const std::function<bool(SceneObject&)>& visit) const {
-    std::vector<SceneObject*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        if (!o->activeInHierarchy_ || o->removalPending_) continue;
-        if (!visit(*o)) return;
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+namespace {
+// Depth first in scene order, on the call stack: finding by tag runs every frame
+// and should not touch the heap. False once `visit` asked to stop.
+bool visitFrom(const RecycledVector<std::unique_ptr<SceneObject>>& level,
+               const std::function<bool(SceneObject&)>& visit) {
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        SceneObject& o = *level[i];
+        if (!o.activeInHierarchy() || o.removalPending()) continue;
+        if (!visit(o) || !visitFrom(o.children(), visit)) return false;
     }
+    return true;
 }
+}  // namespace
+
+void World::visitActive(const std::function<bool(SceneObject&)>& visit) const { visitFrom(roots_, visit); }
 
 SceneObject* World::findWithTag(std::string_view tag) const {
     SceneObject* found = nullptr;
@@ -287,14 +312,14 @@ void World::runDelayedRemovals() {
 void World::processRemovals() {
     // Callbacks on the way out may ask for more removals: keep going until none.
     while (!pendingRemovals_.empty() || !pendingComponentRemovals_.empty()) {
-        std::vector<Handle> objects;
-        objects.swap(pendingRemovals_);
+        std::vector<Handle> objects = takeBatch(pendingRemovals_, removingNow_);
         for (Handle h : objects)
             if (auto* o = static_cast<SceneObject*>(gHandles.resolve(h))) removeObject(*o);
-        std::vector<Handle> components;
-        components.swap(pendingComponentRemovals_);
+        giveBack(objects, removingNow_);
+        std::vector<Handle> components = takeBatch(pendingComponentRemovals_, removingComponentsNow_);
         for (Handle h : components)
             if (auto* c = static_cast<Component*>(gHandles.resolve(h))) removeComponent(*c);
+        giveBack(components, removingComponentsNow_);
     }
 }
 
@@ -377,8 +402,7 @@ void World::replaceScene(int index) {
 
 void World::runPendingStarts() {
     while (!pendingStarts_.empty()) {
-        std::vector<Handle> batch;
-        batch.swap(pendingStarts_);
+        std::vector<Handle> batch = takeBatch(pendingStarts_, startingNow_);
         for (Handle h : batch) {
             auto* c = static_cast<Component*>(gHandles.resolve(h));
             if (!c) continue;
@@ -388,6 +412,7 @@ void World::runPendingStarts() {
             if (c->phases_ & phase::Start) c->start();
             if (c->live_) enlist(*c);
         }
+        giveBack(batch, startingNow_);
     }
 }
 
@@ -434,9 +459,11 @@ void World::fixedSteps() {
         runPendingStarts();
         time_.fixedTime_ += step;
         time_.inFixedStep_ = true;
+        time_.refreshDelta();
         dispatch(Tick::FixedUpdate);
         for (auto& s : systems_) s->fixedStep(static_cast<float>(step));
         time_.inFixedStep_ = false;
+        time_.refreshDelta();
         accumulator_ -= step;
         ++steps;
     }
@@ -457,6 +484,7 @@ void World::frame(double realDelta) {
     ++time_.frameCount_;
     time_.unscaledDeltaTime_ = realDelta;
     time_.deltaTime_ = realDelta * time_.timeScale_;
+    time_.refreshDelta();
     time_.realTime_ += realDelta;
     time_.clock_ += time_.deltaTime_;
     accumulator_ += time_.deltaTime_;
@@ -521,7 +549,6 @@ std::string SceneObject::path() const {
 Transform& Component::transform() const { return object_->transform(); }
 World& Component::world() const { return object_->world(); }
 void Component::setEnabled(bool enabled) { world().setEnabled(*this, enabled); }
-const Time& Component::time() const { return world().time(); }
 Input& Component::input() const { return world().input(); }
 Random& Component::random() const { return world().random(); }
 PrefStore& Component::prefs() const { return world().prefs(); }

@@ -119,11 +119,11 @@ public:
 
     // Engine-side building: objects made between begin and end are placed together.
     void beginBuild() { ++building_; }
-    void endBuild(SceneObject& root) { endBuild(std::vector<SceneObject*>{&root}); }
+    void endBuild(SceneObject& root);
     void endBuild(const std::vector<SceneObject*>& roots);
     void attach(SceneObject& target, std::unique_ptr<Component> component, std::uint32_t phases);
 
-    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    const RecycledVector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
     // Only objects active in the hierarchy, in scene order.
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
@@ -218,12 +218,14 @@ private:
     bool quitRequested_ = false;
     double accumulator_ = 0;
 
-    std::vector<std::unique_ptr<SceneObject>> roots_;
+    RecycledVector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> lists_[static_cast<int>(Tick::Count)];
     std::size_t holes_[static_cast<int>(Tick::Count)] = {0, 0, 0};
     std::vector<Handle> pendingStarts_;
     std::vector<Handle> pendingRemovals_;
     std::vector<Handle> pendingComponentRemovals_;
+    // The batches being worked through, kept so that their buffers serve every frame.
+    std::vector<Handle> startingNow_, removingNow_, removingComponentsNow_;
     struct DelayedRemoval {
         Handle object;
         double at;

@@ -6,6 +6,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <type_traits>
 
 namespace dm {
@@ -55,6 +56,17 @@ std::unique_ptr<NavMesh> NavMesh::fromTileData(unsigned char* data, int size, st
     d->filter.setIncludeFlags(0xffff);
     d->filter.setExcludeFlags(0);
     return std::unique_ptr<NavMesh>(new NavMesh(std::move(d)));
+}
+
+std::unique_ptr<NavMesh> NavMesh::fromTile(const std::vector<unsigned char>& tile, std::string& problem) {
+    const int size = static_cast<int>(tile.size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<std::size_t>(size), DT_ALLOC_PERM));
+    if (!data) {
+        problem = "out of memory for the navigation mesh";
+        return nullptr;
+    }
+    std::copy(tile.begin(), tile.end(), data);
+    return fromTileData(data, size, problem);
 }
 
 int NavMesh::polygonCount() const {

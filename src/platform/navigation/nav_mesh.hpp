@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dm {
 
@@ -24,6 +25,8 @@ public:
     // Takes the serialised mesh (Detour tile data from dtCreateNavMeshData) and frees it.
     // Null, with `problem` set, when Detour refuses the data.
     static std::unique_ptr<NavMesh> fromTileData(unsigned char* data, int size, std::string& problem);
+    // From a copy of packed tile data (a fresh build or a cached one).
+    static std::unique_ptr<NavMesh> fromTile(const std::vector<unsigned char>& tile, std::string& problem);
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;

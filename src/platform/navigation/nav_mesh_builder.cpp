@@ -2,6 +2,7 @@
 // collider rasterised as a solid so that walls cut the floor through their whole footprint.
 #include "platform/navigation/nav_mesh_builder.hpp"
 
+#include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
@@ -225,8 +226,9 @@ bool polygons(rcContext& ctx, const rcConfig& cfg, rcCompactHeightfield& chf, Po
     return true;
 }
 
-std::unique_ptr<NavMesh> toNavMesh(const NavigationSettings& s, const rcConfig& cfg, Polygons& p,
-                                   std::string& problem) {
+// Packs the polygons into Detour's tile data; empty, with `problem` set, on failure.
+std::vector<unsigned char> packTile(const NavigationSettings& s, const rcConfig& cfg, Polygons& p,
+                                    std::string& problem) {
     rcPolyMesh& mesh = *p.mesh;
     for (int i = 0; i < mesh.npolys; ++i) mesh.flags[i] = mesh.areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
     dtNavMeshCreateParams params{};
@@ -254,33 +256,41 @@ std::unique_ptr<NavMesh> toNavMesh(const NavigationSettings& s, const rcConfig& 
     int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size)) {
         problem = "could not pack the navigation mesh";
-        return nullptr;
+        return {};
     }
-    return NavMesh::fromTileData(data, size, problem);
+    std::vector<unsigned char> tile(data, data + size);
+    dtFree(data);
+    return tile;
 }
 
 }  // namespace
 
 std::unique_ptr<NavMesh> buildNavMesh(const NavGeometry& geometry, const NavigationSettings& settings,
                                       std::string& problem) {
-    if (!geometry.anyWalkable()) return nullptr;
-    if (problem = checkSettings(settings); !problem.empty()) return nullptr;
+    const std::vector<unsigned char> tile = buildNavTile(geometry, settings, problem);
+    return tile.empty() ? nullptr : NavMesh::fromTile(tile, problem);
+}
+
+std::vector<unsigned char> buildNavTile(const NavGeometry& geometry, const NavigationSettings& settings,
+                                        std::string& problem) {
+    if (!geometry.anyWalkable()) return {};
+    if (problem = checkSettings(settings); !problem.empty()) return {};
     const rcConfig cfg = configFor(geometry, settings);
     if (static_cast<long>(cfg.width) * cfg.height > kMaxCells) {
         problem = "the walkable geometry spans " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
                   " cells, more than one tile holds; raise navigation cellSize";
-        return nullptr;
+        return {};
     }
     rcContext ctx(false);
     Heightfield solid = rasterise(ctx, cfg, geometry, problem);
-    if (!solid) return nullptr;
+    if (!solid) return {};
     CompactHeightfield chf = regions(ctx, cfg, *solid, problem);
-    if (!chf) return nullptr;
+    if (!chf) return {};
     solid.reset();
     Polygons polys;
-    if (!polygons(ctx, cfg, *chf, polys, problem)) return nullptr;
-    if (polys.mesh->npolys == 0) return nullptr;
-    return toNavMesh(settings, cfg, polys, problem);
+    if (!polygons(ctx, cfg, *chf, polys, problem)) return {};
+    if (polys.mesh->npolys == 0) return {};
+    return packTile(settings, cfg, polys, problem);
 }
 
 }  // namespace dm

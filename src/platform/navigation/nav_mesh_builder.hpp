@@ -33,5 +33,9 @@ struct NavGeometry {
 // Null when nothing is walkable; null with `problem` set when the build fails.
 std::unique_ptr<NavMesh> buildNavMesh(const NavGeometry& geometry, const NavigationSettings& settings,
                                       std::string& problem);
+// The same mesh as Detour's packed tile, the form it is cached in; empty where
+// buildNavMesh gives null.
+std::vector<unsigned char> buildNavTile(const NavGeometry& geometry, const NavigationSettings& settings,
+                                        std::string& problem);
 
 }  // namespace dm

@@ -4,6 +4,7 @@
 #include "platform/core/scene_object.hpp"
 #include "platform/navigation/nav_mesh_agent.hpp"
 #include "platform/navigation/nav_mesh_builder.hpp"
+#include "platform/navigation/nav_mesh_cache.hpp"
 #include "platform/physics/collider.hpp"
 
 
@@ -33,10 +34,31 @@ NavigationWorld::~NavigationWorld() = default;
 
 void NavigationWorld::rebuild() {
     std::string problem;
-    mesh_ = buildNavMesh(gatherColliders(world_), world_.settings().navigation, problem);
+    fromCache_ = false;
+    mesh_ = cacheDirectory_.empty() ? buildNavMesh(gatherColliders(world_), world_.settings().navigation, problem)
+                                    : cachedOrBuilt(gatherColliders(world_), problem);
     ++generation_;
     noMeshReported_ = !problem.empty();
     if (!problem.empty()) world_.log("navigation: " + problem + "; agents stand still");
+}
+
+// A cached tile Detour refuses (a damaged file, another Detour) is built afresh
+// and replaced, like a missing one.
+std::unique_ptr<NavMesh> NavigationWorld::cachedOrBuilt(const NavGeometry& geometry, std::string& problem) {
+    const NavigationSettings& settings = world_.settings().navigation;
+    const NavMeshCache cache(cacheDirectory_);
+    const std::uint64_t key = NavMeshCache::keyOf(geometry, settings);
+    if (auto tile = cache.load(key)) {
+        std::string refused;
+        if (auto mesh = NavMesh::fromTile(*tile, refused)) {
+            fromCache_ = true;
+            return mesh;
+        }
+    }
+    const std::vector<unsigned char> tile = buildNavTile(geometry, settings, problem);
+    if (tile.empty()) return nullptr;
+    cache.store(key, tile);
+    return NavMesh::fromTile(tile, problem);
 }
 
 void NavigationWorld::advance(float dt) {

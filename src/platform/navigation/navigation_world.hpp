@@ -6,12 +6,15 @@
 #include "platform/navigation/nav_mesh.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace dm {
 
 class NavMeshAgent;
+struct NavGeometry;
 
 class NavigationWorld : public WorldSystem {
 public:
@@ -22,8 +25,13 @@ public:
     // Scaled frame time: at time scale 0 nothing moves.
     void advance(float dt) override;
 
-    // Builds the mesh from the colliders now in the scene (scene load, tests, tools).
+    // Builds the mesh from the colliders now in the scene (scene load, tests, tools),
+    // or takes it from the cache when one was built from the same geometry before.
     void rebuild();
+    // Where built meshes are kept between runs; empty (the default) keeps none.
+    void setCacheDirectory(std::filesystem::path directory) { cacheDirectory_ = std::move(directory); }
+    // Whether the last rebuild found its mesh in the cache.
+    bool lastMeshFromCache() const { return fromCache_; }
     bool hasMesh() const { return mesh_ != nullptr; }
     NavMesh* mesh() const { return mesh_.get(); }
     // Rises with every build; agents holding polygons of an older mesh find their place again.
@@ -47,10 +55,14 @@ public:
     PolyRef* visitedScratch() { return visited_.data(); }
 
 private:
+    std::unique_ptr<NavMesh> cachedOrBuilt(const NavGeometry& geometry, std::string& problem);
+
     World& world_;
     std::unique_ptr<NavMesh> mesh_;
     std::uint64_t generation_ = 0;
     bool noMeshReported_ = false;
+    std::filesystem::path cacheDirectory_;
+    bool fromCache_ = false;
     std::vector<NavMeshAgent*> agents_;
     std::vector<Vec3> corners_;
     std::vector<PolyRef> visited_;

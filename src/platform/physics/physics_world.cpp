@@ -3,6 +3,7 @@
 // touching pairs compared from step to step for the contact callbacks.
 #include "platform/physics/physics_world.hpp"
 
+#include "platform/core/recycler.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
@@ -17,7 +18,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <deque>
+#include <iterator>
 #include <numbers>
 
 namespace dm {
@@ -41,6 +44,39 @@ Quat toQuat(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 btTransform frameOf(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
 std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) { return (std::uint64_t{a} << 32) | b; }
 const btVector3 kZero(0, 0, 0);
+
+// Bullet's own blocks (bodies, shapes, broadphase nodes) come from the recycler, so
+// that a shot's body takes what the last shot's left. The header keeps the size and
+// the step back to the block's start, since Bullet frees by pointer alone.
+struct BlockHeader {
+    std::size_t size;
+    std::size_t offset;
+};
+constexpr std::size_t kHeader = 16;
+static_assert(sizeof(BlockHeader) <= kHeader);
+
+void* takeForBullet(std::size_t size, int alignment) {
+    const std::size_t align = std::max<std::size_t>(static_cast<std::size_t>(alignment), kHeader);
+    const std::size_t total = size + kHeader + (align - kHeader);
+    auto* raw = static_cast<unsigned char*>(recycler::take(total));
+    const auto at = reinterpret_cast<std::uintptr_t>(raw) + kHeader;
+    unsigned char* block = raw + ((at + align - 1) / align * align - reinterpret_cast<std::uintptr_t>(raw));
+    *reinterpret_cast<BlockHeader*>(block - kHeader) = {total, static_cast<std::size_t>(block - raw)};
+    return block;
+}
+
+void giveFromBullet(void* block) {
+    if (!block) return;
+    auto* b = static_cast<unsigned char*>(block);
+    const BlockHeader h = *reinterpret_cast<BlockHeader*>(b - kHeader);
+    recycler::give(b - h.offset, h.size);
+}
+
+// Before main: every Bullet block of the program must be freed by the allocator that made it.
+[[maybe_unused]] const bool kBulletRecycles = [] {
+    btAlignedAllocSetCustomAligned(takeForBullet, giveFromBullet);
+    return true;
+}();
 
 }  // namespace
 
@@ -66,6 +102,8 @@ struct MeshData {
 };
 
 struct ColliderRecord {
+    static void* operator new(std::size_t size) { return recycler::take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { recycler::give(p, size); }
     std::uint32_t id = 0;  // never reused: contact pairs are keyed by it
     Collider* collider = nullptr;
     Handle handle;
@@ -90,14 +128,16 @@ struct ColliderRecord {
 };
 
 struct BodyRecord {
+    static void* operator new(std::size_t size) { return recycler::take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { recycler::give(p, size); }
     Rigidbody* body = nullptr;
     Handle handle;
     std::size_t slot = 0;
     Proxy proxy;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rigid;
-    std::vector<ColliderRecord*> children;  // solid colliders, in compound order
-    std::vector<ColliderRecord*> triggers;  // trigger colliders riding along
+    RecycledVector<ColliderRecord*> children;  // solid colliders, in compound order
+    RecycledVector<ColliderRecord*> triggers;  // trigger colliders riding along
     Vec3 centerOfMass{0, 0, 0};  // in the object's frame, world units
     Vec3 preVelocity{0, 0, 0};   // before the step, for the impact speed
     std::uint64_t stamp = 0;
@@ -213,12 +253,18 @@ struct QueryFilter {
     bool accepts(const ColliderRecord& c) const {
         return ((mask >> c.collider->object().layer()) & 1u) && (triggers || !c.trigger);
     }
-    // A body's own object holds several colliders: those are sorted out per hit.
-    bool mayHit(const btBroadphaseProxy* p) const {
-        const Proxy* proxy = proxyOf(p);
-        return proxy && (!proxy->collider || accepts(*proxy->collider));
-    }
+    // A body's own object holds several colliders: those are sorted out per hit, and
+    // the body is not tested at all when none of them could be.
+    bool mayHit(const btBroadphaseProxy* p) const;
 };
+
+bool QueryFilter::mayHit(const btBroadphaseProxy* p) const {
+    const Proxy* proxy = proxyOf(p);
+    if (!proxy) return false;
+    if (proxy->collider) return accepts(*proxy->collider);
+    return proxy->body && std::any_of(proxy->body->children.begin(), proxy->body->children.end(),
+                                      [this](const ColliderRecord* c) { return accepts(*c); });
+}
 
 QueryFilter filterFor(int layerMask, QueryTriggers triggers) {
     return {static_cast<std::uint32_t>(layerMask), triggers == QueryTriggers::Collide};
@@ -248,6 +294,22 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     QueryFilter filter;
     ColliderRecord* best = nullptr;
     btVector3 normal{0, 0, 0};
+};
+
+// Whether anything is hit at all: stops at the first hit it accepts, which ends
+// Bullet's walk (it tests no further object once the fraction is 0).
+struct AnyRay : btCollisionWorld::RayResultCallback {
+    explicit AnyRay(QueryFilter f) : filter(f) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return !found && filter.mayHit(p); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+        ColliderRecord* c = hitCollider(r.m_collisionObject, r.m_localShapeInfo);
+        if (!c || !filter.accepts(*c) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        found = true;
+        m_closestHitFraction = 0;
+        return 0;
+    }
+    QueryFilter filter;
+    bool found = false;
 };
 
 struct RawHit {
@@ -421,12 +483,13 @@ struct PhysicsWorld::Impl {
     // Contact reporting, reused every step.
     std::vector<PointEntry> points;
     std::uint64_t structureEpoch = 0;  // rises when a collider joins or leaves Bullet
-    std::vector<Touch> touching, fresh;
+    std::vector<Touch> touching, fresh, merged;
     std::vector<ContactPoint> contacts, freshContacts;
     std::vector<Event> events;
     std::deque<Collision> collisions;  // one per callback depth: a callback may end other pairs
     std::size_t depth = 0;
     std::vector<RawHit> rawHits;
+    std::vector<Touch> spareEnded;
 
     // --- registration ---
     void addCollider(Collider& c);
@@ -434,6 +497,7 @@ struct PhysicsWorld::Impl {
     void addBody(Rigidbody& rb);
     void removeBody(Rigidbody& rb);
     void adoptColliders(const SceneObject& o);
+    void leaveBody(ColliderRecord& c);
     void markPending(ColliderRecord& c);
     void markDirty(BodyRecord& b);
     void reportBadValues(const Component& c, std::string_view kind, bool& reported);
@@ -568,17 +632,19 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
         dynamics.removeRigidBody(b->rigid.get());
         b->inWorld = false;
     }
-    std::vector<ColliderRecord*> carried = b->children;
-    carried.insert(carried.end(), b->triggers.begin(), b->triggers.end());
-    for (ColliderRecord* c : carried) {
-        detach(*c);
-        markPending(*c);
-    }
+    // In their order, as before; detaching takes each out of its list.
+    while (!b->children.empty()) leaveBody(*b->children.front());
+    while (!b->triggers.empty()) leaveBody(*b->triggers.front());
     if (b->pending) std::erase(pendingBodies, b);
     if (b->dirty) std::erase(dirtyBodies, b);
     rb.record_ = nullptr;
     rb.physics_ = nullptr;
     eraseSlot(bodies, b->slot);
+}
+
+void PhysicsWorld::Impl::leaveBody(ColliderRecord& c) {
+    detach(c);
+    markPending(c);
 }
 
 void PhysicsWorld::Impl::markPending(ColliderRecord& c) {
@@ -1136,7 +1202,11 @@ void PhysicsWorld::Impl::buildEvents() {
     }
     if (fresh.size() != touchingNow) {
         const auto byKey = [](const Touch& x, const Touch& y) { return x.key < y.key; };
-        std::inplace_merge(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(touchingNow), fresh.end(), byKey);
+        // Into a kept buffer: an in-place merge would ask the heap for one each step.
+        const auto held = fresh.begin() + static_cast<std::ptrdiff_t>(touchingNow);
+        merged.clear();
+        std::merge(fresh.begin(), held, held, fresh.end(), std::back_inserter(merged), byKey);
+        fresh.swap(merged);
     }
 }
 
@@ -1164,7 +1234,11 @@ void PhysicsWorld::Impl::deliver(const Event& e) {
 
 // A collider leaving ends its pairs now, while both sides still exist.
 void PhysicsWorld::Impl::endPairsOf(std::uint32_t id, Side me) {
+    // A buffer kept for removals in play; an exit callback that removes another
+    // collider in turn finds none spare and makes its own.
     std::vector<Touch> ended;
+    ended.swap(spareEnded);
+    ended.clear();
     std::erase_if(touching, [&](const Touch& t) {
         if (t.idA != id && t.idB != id) return false;
         if (t.announced) ended.push_back(t);
@@ -1178,6 +1252,7 @@ void PhysicsWorld::Impl::endPairsOf(std::uint32_t id, Side me) {
         tell(Phase::Exit, t, meIsA ? me : them, meIsA ? them : me, true);
         tell(Phase::Exit, t, meIsA ? them : me, meIsA ? me : them, false);
     }
+    spareEnded.swap(ended);
 }
 
 bool PhysicsWorld::Impl::pairLive(const Touch& t, Phase phase) const {
@@ -1342,10 +1417,21 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
 }
 
 bool PhysicsWorld::linecast(Vec3 from, Vec3 to, RaycastHit* hit, int layerMask, QueryTriggers triggers) {
+    if (!hit) return anyHit(from, to, layerMask, triggers);
     RaycastHit found;
     const bool blocked = raycast(from, to - from, found, glm::length(to - from), layerMask, triggers);
     if (blocked && hit) *hit = found;
     return blocked;
+}
+
+bool PhysicsWorld::anyHit(Vec3 from, Vec3 to, int layerMask, QueryTriggers triggers) {
+    impl_->flush();
+    const float length = glm::length(to - from);
+    const float reach = std::min(length, kFarAway);
+    if (!(length > 0) || !(reach > 0)) return false;
+    AnyRay ray(filterFor(layerMask, triggers));
+    impl_->dynamics.rayTest(toBt(from), toBt(from + (to - from) / length * reach), ray);
+    return ray.found;
 }
 
 bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,

@@ -85,6 +85,7 @@ public:
                                        int layerMask = kDefaultRaycastLayers,
                                        QueryTriggers triggers = QueryTriggers::Collide);
     // Whether anything lies on the segment; `hit`, when given, gets the nearest.
+    // Without `hit` the test stops at the first thing in the way.
     bool linecast(Vec3 from, Vec3 to, RaycastHit* hit = nullptr, int layerMask = kDefaultRaycastLayers,
                   QueryTriggers triggers = QueryTriggers::Collide);
     // A sphere swept along the ray; `distance` is how far its centre travelled.
@@ -116,6 +117,8 @@ private:
     Vec3 centerOfMassOf(const Rigidbody& body) const;
     bool sleeping(const Rigidbody& body) const;
     void wake(Rigidbody& body);
+
+    bool anyHit(Vec3 from, Vec3 to, int layerMask, QueryTriggers triggers);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

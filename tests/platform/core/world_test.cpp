@@ -109,6 +109,30 @@ TEST_F(WorldTest, ReferencesReadEmptyOnceTheTargetIsRemoved) {
     EXPECT_TRUE(Ref<SceneObject>(again));
 }
 
+// Removed objects and components leave their memory to the next of their size
+// (except under the address sanitizer, which must see every block come and go).
+TEST_F(WorldTest, ARemovedObjectsMemoryServesTheNextAndOldReferencesStayEmpty) {
+    SceneObject& o = w.make("shot");
+    Ticker& t = o.addComponent<Ticker>();
+    [[maybe_unused]] const void* objectAt = &o;
+    [[maybe_unused]] const void* componentAt = &t;
+    Ref<SceneObject> objRef(o);
+    Ref<Ticker> compRef(t);
+    w.world.destroy(o);
+    w.step();
+    SceneObject& next = w.make("next shot");
+    Ticker& nextTicker = next.addComponent<Ticker>();
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(&next, objectAt);
+    EXPECT_EQ(&nextTicker, componentAt);
+#endif
+    EXPECT_FALSE(objRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_EQ(Ref<Ticker>(nextTicker).get(), &nextTicker);
+    w.step();
+    EXPECT_EQ(nextTicker.ticks, 1) << "a fresh component, ticked from zero";
+}
+
 TEST_F(WorldTest, RemovingOneComponentLeavesTheObject) {
     SceneObject& o = w.make("o");
     Probe& p = probe(o, "p");

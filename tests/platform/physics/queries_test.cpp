@@ -43,6 +43,53 @@ TEST(QueriesTest, AWallBetweenTwoPointsBlocksTheLinecastUnlessTheMaskSkipsIt) {
     }
 }
 
+// A body on the player's layer carrying a collider on another object: what counts
+// for a query is each collider's own layer, and a trigger blocks unless left out.
+struct CarriedCase {
+    const char* what;
+    int colliderLayer;
+    bool trigger;
+    QueryTriggers triggers;
+    bool blocked;
+};
+
+TEST(QueriesTest, TheYesOrNoLinecastAgreesWithTheNearestHitOneOnCarriedColliders) {
+    constexpr int kPlayerLayer = 8, kSight = 1 << 0 | 1 << 3;
+    const CarriedCase cases[] = {
+        {"collider on a wanted layer", 0, false, QueryTriggers::Collide, true},
+        {"collider on another layer", 11, false, QueryTriggers::Collide, false},
+        {"trigger on a wanted layer", 3, true, QueryTriggers::Collide, true},
+        {"trigger left out", 3, true, QueryTriggers::Ignore, false},
+    };
+    for (const CarriedCase& c : cases) {
+        PhysicsScene s;
+        s.box("nearer, skipped", {3, 0, 0}, {1, 4, 4}, kPlayerLayer);
+        SceneObject& carrier = s.w.make("carrier");
+        carrier.setLayer(kPlayerLayer);
+        carrier.transform().setPosition({5, 0, 0});
+        auto& body = carrier.addComponent<Rigidbody>();
+        body.setUseGravity(false);
+        body.setKinematic(true);
+        SceneObject& part = s.w.make("part", &carrier);
+        part.setLayer(c.colliderLayer);
+        auto& box = part.addComponent<BoxCollider>();
+        box.size = {1, 4, 4};
+        box.isTrigger = c.trigger;
+        s.steps();
+        RaycastHit hit;
+        EXPECT_EQ(s.physics().linecast({0, 0, 0}, {10, 0, 0}, nullptr, kSight, c.triggers), c.blocked) << c.what;
+        EXPECT_EQ(s.physics().linecast({0, 0, 0}, {10, 0, 0}, &hit, kSight, c.triggers), c.blocked) << c.what;
+        if (c.blocked) {
+            EXPECT_EQ(hit.object, &part) << c.what;
+        }
+        // Moved onto a wanted layer, the collider blocks at once.
+        part.setLayer(0);
+        EXPECT_EQ(s.physics().linecast({0, 0, 0}, {10, 0, 0}, nullptr, kSight, c.triggers),
+                  c.triggers == QueryTriggers::Collide || !c.trigger)
+            << c.what << ", moved to layer 0";
+    }
+}
+
 TEST(QueriesTest, ARayFromInsideABoxMissesThatBoxAndHitsTheNext) {
     PhysicsScene s;
     s.box("inside", {0, 0, 0}, {2, 2, 2});
