@@ -105,7 +105,8 @@ ContentError::ContentError(std::string file, std::string objectPath, std::string
     : std::runtime_error(describeError(file, objectPath, field, what)),
       file_(std::move(file)),
       objectPath_(std::move(objectPath)),
-      field_(std::move(field)) {}
+      field_(std::move(field)),
+      detail_(what) {}
 
 // --- reading JSON ------------------------------------------------------------------
 
@@ -967,10 +968,9 @@ Settings readSettings(const json& root, const std::string& file) {
 
 }  // namespace
 
-// The same fault, told of the flag instead of the file.
-std::string bareFault(const ContentError& e) {
-    return std::string(e.what()).substr(describeError(e.file(), e.objectPath(), e.field(), "").size());
-}
+// The same fault, told of the flag instead of the file. From the kept detail, not
+// by cutting what(): a key holding a NUL byte ends what() early.
+std::string bareFault(const ContentError& e) { return e.detail(); }
 
 SettingOverrideError::SettingOverrideError(const SettingOverride& o, const ContentError& e)
     : ContentError("'--set " + o.first + "=" + o.second + "'", "", e.field(), bareFault(e)) {}
