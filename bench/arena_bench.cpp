@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace dm {
@@ -131,6 +132,36 @@ BENCHMARK(BM_ArenaFrame)
     ->ArgNames({"enemies", "crowded"})
     ->ArgsProduct({{50, 200, 1000}, {0, 1}})
     ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMillisecond);
+
+// The same fight with the trace written to a file (trace 1) or not at all (trace 0):
+// what the gameplay events cost a frame, and how many lines they make.
+void BM_ArenaFrameTrace(benchmark::State& state) {
+    Arena arena(static_cast<int>(state.range(0)), true);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "duskmere_arena_bench_trace.jsonl";
+    std::ofstream out;
+    if (state.range(1) != 0) {
+        out.open(file, std::ios::binary | std::ios::trunc);
+        arena.world->trace().setStream(&out);
+    }
+    for (int i = 0; i < kWarmUpFrames; ++i) arena.frame();
+    out.flush();
+    const auto warmBytes = static_cast<double>(out.is_open() ? std::filesystem::file_size(file) : 0);
+    for (auto _ : state) arena.frame();
+    out.flush();
+    const double bytes = (out.is_open() ? static_cast<double>(std::filesystem::file_size(file)) : 0) - warmBytes;
+    // 3,000 frames of the 0.02 s step make a simulated minute.
+    const double minutes = static_cast<double>(state.iterations()) * 0.02 / 60;
+    state.counters["trace_kB_per_min"] = bytes / 1024 / minutes;
+    arena.world->trace().setStream(nullptr);
+    out.close();
+    std::filesystem::remove(file);
+}
+// Both play the same simulated minute, so they do the same work but for the trace.
+BENCHMARK(BM_ArenaFrameTrace)
+    ->ArgNames({"enemies", "trace"})
+    ->ArgsProduct({{200}, {0, 1}})
+    ->Iterations(3000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

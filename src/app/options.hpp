@@ -18,8 +18,13 @@ struct Options {
     bool help = false;
     bool headless = false;
     bool prefsDump = false;
-    std::string content = "content";
+    bool verbose = false;
+    // Empty: found next to the program (or in the current folder).
+    std::string content;
     int scene = 0;
+    // A level (1..15) or the arena to start in, chosen the way the menu chooses them.
+    std::optional<int> level;
+    bool arena = false;
     std::optional<double> seconds;
     double fps = 60;
     std::uint64_t seed = 0;
@@ -29,6 +34,16 @@ struct Options {
     // The built-in player that drives the run instead of an input script: "demo".
     std::optional<std::string> bot;
     std::vector<std::pair<std::string, std::string>> settings;
+    // The window: stereo (side by side for a viewer) or mono (one flat view).
+    std::string view = "stereo";
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    // Write the window to a PNG at simulated second `at`, then end.
+    std::optional<std::string> screenshot;
+    double at = 0;
+    // "PATH:Component.field": fields whose changes the trace follows.
+    std::vector<std::string> watches;
 };
 
 // A bad argument; the message says which and why.

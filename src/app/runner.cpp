@@ -4,8 +4,12 @@
 
 #include "app/bot/bot_summary.hpp"
 #include "app/bot/demo_bot.hpp"
+#include "app/desktop/desktop_loop.hpp"
+#include "app/desktop/desktop_window.hpp"
+#include "app/content_location.hpp"
 #include "game/game_registry.hpp"
 #include "platform/content/content.hpp"
+#include "platform/content/field_watch.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/head_tracking.hpp"
@@ -13,10 +17,17 @@
 #include "platform/input/scripted_input.hpp"
 #include "platform/navigation/nav_mesh_cache.hpp"
 #include "platform/navigation/navigation_world.hpp"
+#include "platform/render/font_atlas.hpp"
+#include "platform/render/gl/gl_renderer.hpp"
+#include "platform/render/mesh_data.hpp"
+#include "platform/render/render_resources.hpp"
 #include "platform/services/game_services.hpp"
 #include "platform/store/pref_store.hpp"
 #include "platform/store/store_lock.hpp"
 #include "services/gpgs_ids.hpp"
+#include "state/level_indicator.hpp"
+#include "state/products.hpp"
+#include "state/save_keys.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +40,8 @@ namespace dm {
 namespace {
 
 constexpr double kDefaultHeadlessSeconds = 60;
+constexpr int kLevelScene = 2;
+constexpr int kArenaScene = 5;
 // `--bot scene` that could not finish its level or arena: the check failed.
 constexpr int kBotGaveUp = 5;
 
@@ -41,7 +54,10 @@ public:
 std::filesystem::path storePath(const Options& o) { return o.save ? std::filesystem::path(*o.save) : defaultStorePath(); }
 
 int dumpStore(const Options& o, std::ostream& out) {
-    auto store = PrefStore::open(storePath(o));
+    std::filesystem::path path = storePath(o);
+    // Opening would create an empty store; a dump of nothing would hide a wrong path.
+    if (!std::filesystem::exists(path)) throw StoreError(path, "no save store at '" + path.string() + "'");
+    auto store = PrefStore::open(path);
     out << dumpPrefs(*store);
     return 0;
 }
@@ -73,6 +89,7 @@ std::optional<Quat> headPoseToward(World& world, std::string_view path) {
 
 struct Run {
     ComponentRegistry registry;
+    std::unique_ptr<RenderResources> resources;
     std::unique_ptr<Content> content;
     std::unique_ptr<StoreLock> lock;
     std::unique_ptr<PrefStore> store;
@@ -80,17 +97,37 @@ struct Run {
     std::unique_ptr<ScriptedInput> script;
     std::unique_ptr<bot::DemoBot> bot;
     std::ofstream traceFile;
+    std::unique_ptr<FieldWatch> watch;
 };
 
-void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
+std::filesystem::path contentDir(const Options& o) {
+    if (!o.content.empty()) return o.content;
+    return findContent(currentProgram(), std::filesystem::current_path());
+}
+
+int startScene(const Options& o) { return o.arena ? kArenaScene : o.level ? kLevelScene : o.scene; }
+
+// A level chosen on the command line is recorded the way its menu button does it.
+void recordLevelChoice(const Options& o, PrefStore& store) {
+    if (!o.level) return;
+    // A fresh save gets its first-run values first, as the launch scene would give them.
+    Products::writeFirstRunValuesIfNew(store);
+    LevelIndicator::recordChoice(store, *o.level + save_keys::kLevelIndexOffset);
+}
+
+void prepare(Run& run, const Options& o, bool headless, std::ostream& out, std::ostream& err) {
     std::optional<InputScript> script;
     if (o.input) script = parseInputScript(readText(*o.input, "input script"), *o.input);
     registerPlatformComponents(run.registry);
     registerGameComponents(run.registry);
     run.content = std::make_unique<Content>(run.registry);
-    run.content->loadDirectory(o.content, o.settings);
-    if (o.scene >= run.content->sceneCount())
-        throw UsageError("scene " + std::to_string(o.scene) + " is not in the build (it has " +
+    // Every mode checks the meshes and textures content names, so a bad name fails alike.
+    const std::filesystem::path content = contentDir(o);
+    run.resources = std::make_unique<RenderResources>(content);
+    run.content->setResourceCheck(run.resources.get());
+    run.content->loadDirectory(content, o.settings);
+    if (startScene(o) >= run.content->sceneCount())
+        throw UsageError("scene " + std::to_string(startScene(o)) + " is not in the build (it has " +
                          std::to_string(run.content->sceneCount()) + ")");
     // Claimed and checked before anything runs: a save in use or not writable
     // would otherwise fail only at the first save, well into play.
@@ -100,14 +137,16 @@ void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
 
     run.world = std::make_unique<World>(run.content->settings());
     World& world = *run.world;
-    installPlatformSystems(world, /*headless=*/true);
+    installPlatformSystems(world, headless);
     // Scenes load without building their navigation mesh once it has been built.
     if (auto* navigation = world.system<NavigationWorld>())
         navigation->setCacheDirectory(NavMeshCache::userDirectory());
     world.setPrefs(run.store.get());
     world.random().seed(o.seed);
     world.setSceneSource(run.content.get());
-    world.setLogSink([&err](std::string_view line) { err << line << '\n'; });
+    // Development lines always reach the trace; the terminal only asks for them.
+    if (o.verbose) world.setLogSink([&err](std::string_view line) { err << line << '\n'; });
+    if (!o.watches.empty()) run.watch = std::make_unique<FieldWatch>(*run.content, world, o.watches);
     if (o.trace) {
         if (*o.trace == "-") {
             world.trace().setStream(&out);
@@ -133,6 +172,7 @@ void prepare(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     }
     if (o.bot) {
         run.bot = std::make_unique<bot::DemoBot>(world, o.seed, *o.bot == "scene");
+        if (*o.bot == "scene" && o.seconds) run.bot->fightOn();
         world.setInputBackend(run.bot.get());
     }
 }
@@ -147,7 +187,8 @@ void checkTrace(World& world, const Options& o) {
 // What a scene-only bot run tells its caller: 0 once the bot finished its scene.
 int botVerdict(const bot::DemoBot& bot, bool sceneOnly, std::ostream& err) {
     if (!sceneOnly) return 0;
-    if (!bot.finished()) {
+    // Fighting on in the arena until the time is up is how that run is meant to end.
+    if (!bot.finished() && !bot.fightingOn()) {
         err << "duskmere: the bot had not finished the scene when the run ended\n";
         return kBotGaveUp;
     }
@@ -156,9 +197,51 @@ int botVerdict(const bot::DemoBot& bot, bool sceneOnly, std::ostream& err) {
     return kBotGaveUp;
 }
 
+// The run's end, whichever way it ran: keeps what the game wrote but did not flush yet.
+int finish(Run& run, const Options& o, std::ostream& out, std::ostream& err, const char* mode) {
+    World& world = *run.world;
+    if (run.store->dirty()) run.store->flush();
+    checkTrace(world, o);
+    // The trace may own standard output: then every other word goes to standard error.
+    std::ostream& report = o.trace && *o.trace == "-" ? err : out;
+    if (run.bot) report << bot::summaryText(world, *run.store, run.bot->record());
+    const Time& t = world.time();
+    err << "duskmere: " << mode << " run ended after " << t.realTime() << " s (" << t.frameCount() << " frames) in scene "
+        << world.activeScene();
+    // Where progress went is news only when the player did not choose the file.
+    if (!o.save) err << "; save: " << run.store->path().string();
+    err << '\n';
+    return run.bot ? botVerdict(*run.bot, *o.bot == "scene", err) : 0;
+}
+
+int playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
+    World& world = *run.world;
+    recordLevelChoice(o, *run.store);
+    world.loadSceneNow(startScene(o));
+    desktop::DesktopOptions d;
+    d.view = o.view == "mono" ? ViewMode::Mono : ViewMode::Stereo;
+    d.width = o.width;
+    d.height = o.height;
+    d.fullscreen = o.fullscreen;
+    d.screenshot = o.screenshot;
+    d.at = o.at;
+    d.fps = o.fps;
+    d.seconds = o.seconds;
+    desktop::DesktopHooks hooks;
+    hooks.afterFrame = [&run] {
+        if (run.watch) run.watch->sample();
+    };
+    hooks.finished = [&run, &o] {
+        return (run.bot && run.bot->finished() && !o.seconds) || (run.script && run.script->quitRequested());
+    };
+    desktop::runDesktop(world, *run.resources, d, hooks, err);
+    return finish(run, o, out, err, "windowed");
+}
+
 int play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     World& world = *run.world;
-    world.loadSceneNow(o.scene);
+    recordLevelChoice(o, *run.store);
+    world.loadSceneNow(startScene(o));
     const double dt = 1.0 / o.fps;
     // Without --seconds the bot's run ends when it is done (its phase budgets bound
     // it); with --seconds the run lasts that long whatever the bot does.
@@ -168,19 +251,11 @@ int play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     for (std::int64_t f = 0; f < frames; ++f) {
         world.frame(dt);
         if (world.trace().writeError().size()) checkTrace(world, o);
+        if (run.watch) run.watch->sample();
         if (world.quitRequested() || (run.script && run.script->quitRequested())) break;
         if (run.bot && run.bot->finished() && !o.seconds) break;
     }
-    // A clean end keeps what the game wrote but did not flush yet.
-    if (run.store->dirty()) run.store->flush();
-    checkTrace(world, o);
-    // The trace may own standard output: then every other word goes to standard error.
-    std::ostream& report = o.trace && *o.trace == "-" ? err : out;
-    if (run.bot) report << bot::summaryText(world, *run.store, run.bot->record());
-    const Time& t = world.time();
-    err << "duskmere: headless run ended after " << t.realTime() << " s (" << t.frameCount() << " frames) in scene "
-        << world.activeScene() << "; save: " << run.store->path().string() << '\n';
-    return run.bot ? botVerdict(*run.bot, *o.bot == "scene", err) : 0;
+    return finish(run, o, out, err, "headless");
 }
 
 // What the store file holds once a run failed: the player's question after an error.
@@ -205,11 +280,14 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
     Run run;
     try {
         if (o.prefsDump) return dumpStore(o, out);
-        if (!o.headless && hasDisplay())
-            err << "duskmere: the desktop window is not available in this build; running headless\n";
-        prepare(run, o, out, err);
-        return play(run, o, out, err);
+        const bool windowed = !o.headless && hasDisplay();
+        if (o.screenshot && !windowed) throw UsageError("'--screenshot' needs a display (try xvfb-run)");
+        prepare(run, o, !windowed, out, err);
+        return windowed ? playWindowed(run, o, out, err) : play(run, o, out, err);
     } catch (const UsageError& e) {
+        err << "duskmere: " << e.what() << "\nTry 'duskmere --help'.\n";
+        return 2;
+    } catch (const WatchError& e) {
         err << "duskmere: " << e.what() << "\nTry 'duskmere --help'.\n";
         return 2;
     } catch (const InputScriptError& e) {
@@ -221,6 +299,12 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
     } catch (const ContentError& e) {
         err << "duskmere: bad content: " << e.what() << '\n';
         return 3;
+    } catch (const MeshError& e) {
+        err << "duskmere: bad content: " << e.what() << '\n';
+        return 3;
+    } catch (const desktop::WindowError& e) {
+        err << "duskmere: " << e.what() << "\nRun with --headless to play without a window.\n";
+        return 1;
     } catch (const StoreError& e) {
         err << "duskmere: " << e.what() << '\n' << storeStateAfterFailure(run) << '\n';
         return 4;

@@ -27,12 +27,14 @@ void switchOn(const Ref<SceneObject>& target) {
 
 void Enemy::start() { CurrentHp = MaxHP; }
 
-void Enemy::TakeDamage(float amount) {
+void Enemy::TakeDamage(float amount, std::string_view by) {
     CurrentHp -= amount;
-    if (CurrentHp <= 0 && !alreadyDead) DieEnemy();
+    traceEvent("damage", {{"amount", amount}, {"health", CurrentHp}, {"by", by}});
+    if (CurrentHp <= 0 && !alreadyDead) DieEnemy(by);
 }
 
-void Enemy::DieEnemy() {
+void Enemy::DieEnemy(std::string_view by) {
+    traceEvent("kill", {{"kind", object().name()}, {"by", by}});
     reportIncrement(world(), GPGSIds::achievement_soldier, 1);
     reportIncrement(world(), GPGSIds::achievement_sergeant, 1);
     reportIncrement(world(), GPGSIds::achievement_captain, 1);

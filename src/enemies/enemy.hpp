@@ -23,13 +23,14 @@ public:
 
     void start() override;
     // Lowers health; the death steps run the first time it reaches 0 or less.
-    void TakeDamage(float amount);
+    // `by` names what dealt it, for the trace only.
+    void TakeDamage(float amount, std::string_view by = "player");
 
     void describe(Fields& f) override;
     std::string validate() const override;
 
 private:
-    void DieEnemy();
+    void DieEnemy(std::string_view by);
     void lootDrop();
 };
 

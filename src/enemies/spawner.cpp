@@ -51,6 +51,7 @@ void Spawner::SpawnWave() {
         for (int i = 0; i < waveEnemiesSpawn; ++i)
             if (!spawnOne(health)) currentEnemies -= 1;  // an enemy never made is never waited for
     }
+    traceEvent("wave", {{"wave", Wave}, {"spawned", currentEnemies}});
     Wave += 1;
 }
 

@@ -6,7 +6,9 @@
 namespace dm {
 
 void DestructableSwitch::onDestroy() {
-    if (SceneObject* field = LightningField.get()) field->setActive(false);
+    SceneObject* field = LightningField.get();
+    traceEvent("switch", {{"field", field ? field->path() : std::string()}});
+    if (field) field->setActive(false);
 }
 
 void DestructableSwitch::describe(Fields& f) { f.field("LightningField", LightningField); }

@@ -20,6 +20,11 @@ void Doors::start() {
     if (journeyLength == 0) log("Doors on '" + object().path() + "': startMarker and endMarker coincide");
 }
 
+void Doors::opendoors() {
+    if (!opendoor) traceEvent("door", {{"open", true}});
+    opendoor = true;
+}
+
 void Doors::update() {
     if (!opendoor) return;
     if (SceneObject* sound = soundblock.get()) sound->setActive(true);

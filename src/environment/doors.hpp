@@ -17,7 +17,7 @@ public:
     float journeyLength = 0;
     Ref<SceneObject> soundblock;
 
-    void opendoors() { opendoor = true; }
+    void opendoors();
 
     void start() override;
     void update() override;

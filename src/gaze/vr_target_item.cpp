@@ -28,6 +28,8 @@ void VRTargetItem::GazeExit(PointerEventData& pointer) {
 }
 
 void VRTargetItem::GazeComplete(PointerEventData& pointer) {
+    // Traced first: the press may load another scene.
+    traceEvent("gaze");
     if (auto* handler = dynamic_cast<SubmitHandler*>(m_submit.get()))
         handler->onSubmit(pointer);
     else

@@ -160,23 +160,30 @@ void UiPop::handstoggle(int armorslot) {
 void UiPop::buyitem() {
     std::optional<int> n = offeredItem();
     if (!n) return;
+    answer_ = "";
+    long long price = trade(*n);
+    traceEvent("purchase", {{"item", *n}, {"price", static_cast<std::int64_t>(price)}, {"answer", answer_}});
+}
+
+long long UiPop::trade(int n) {
     int balance = Products::IntergalacticCurrency;
-    int price = prefs().getInt(save_keys::amount(*n));
-    if (*n <= kLastCustomItem && balance >= price) {
-        sellItem(*n, price);
-        handstoggle(*n);
-        return;
+    int price = prefs().getInt(save_keys::amount(n));
+    if (n <= kLastCustomItem && balance >= price) {
+        sellItem(n, price);
+        handstoggle(n);
+        return price;
     }
     if (balance <= price) {
         setMessage(kNotEnough);
-        return;
+        return price;
     }
-    if (*n >= kFirstOneOffItem && *n <= kLastOneOffItem) {
-        sellItem(*n, price);
-        return;
+    if (n >= kFirstOneOffItem && n <= kLastOneOffItem) {
+        sellItem(n, price);
+        return price;
     }
     long long upgradePrice = prefs().getInt("currentlevel") * kUpgradeStep;
-    if (*n >= kFirstUpgrade && balance >= upgradePrice) buyUpgrade(*n, upgradePrice);
+    if (n >= kFirstUpgrade && balance >= upgradePrice) buyUpgrade(n, upgradePrice);
+    return upgradePrice;
 }
 
 // A name that is not a whole non-negative number offers nothing.
@@ -242,6 +249,7 @@ void UiPop::showPage() {
 }
 
 void UiPop::setMessage(const char* message) {
+    answer_ = message;
     if (Text* label = panelText({1, 0, 0}, "message")) label->text = message;
 }
 

@@ -75,12 +75,16 @@ private:
     void showPage();
     void offer(int itemno, long long price);
     std::optional<int> offeredItem() const;
+    // The price rules of buyitem for one item; returns the price they went by.
+    long long trade(int itemno);
     void sellItem(int itemno, int price);
     void buyUpgrade(int itemno, long long price);
     void upgradeStat(int stat, long long price);
     void saveAll();
     Text* panelText(std::initializer_list<int> childPath, const char* what);
     void setMessage(const char* message);
+    // What the shop last said, for the purchase's trace event.
+    const char* answer_ = "";
 };
 
 }  // namespace dm

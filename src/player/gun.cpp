@@ -81,7 +81,7 @@ void Gun::SimpleBullet(SceneObject& playerController) {
                              weaponrange, kHitscanLayers))
         return;
     if (takesHitscanDamage(*hit.object))
-        if (auto* enemy = hit.object->getComponent<Enemy>()) enemy->TakeDamage(playerOf(playerController).Damagedeal);
+        if (auto* enemy = hit.object->getComponent<Enemy>()) enemy->TakeDamage(playerOf(playerController).Damagedeal, assetName());
     if (!impactEffect) return;
     SceneObject& effect = world.instantiate(*impactEffect.target, hit.point, lookRotation(hit.normal));
     world.destroy(effect, kImpactLifetime);

@@ -82,6 +82,7 @@ void PlayerManager::damager(int damgeno) {
     // Small hits land exactly; larger ones spread from three below to two above.
     int taken = damgeno <= 5 ? damgeno : spread;
     CurrentHp -= static_cast<float>(taken);
+    traceEvent("damage", {{"amount", taken}, {"health", CurrentHp}});
     refreshHpBar();
     if (CurrentHp <= 0) die();
 }
@@ -109,9 +110,11 @@ void PlayerManager::takeHealth(SceneObject& pickup) {
     if (CurrentHp <= kSmallHealBelow) {
         switchOn(hppickeffect);
         CurrentHp += kSmallHeal;
+        traceEvent("pickup", {{"kind", "health"}, {"amount", kSmallHeal}});
         refreshHpBar();
     } else if (CurrentHp < kFullHealBelow) {
         switchOn(hppickeffect);
+        traceEvent("pickup", {{"kind", "health"}, {"amount", MaxHP - CurrentHp}});
         CurrentHp = MaxHP;
         if (Image* bar = hpbar.get()) bar->setFillAmount(1);
     } else {
@@ -122,7 +125,9 @@ void PlayerManager::takeHealth(SceneObject& pickup) {
 
 void PlayerManager::takeCurrency(SceneObject& pickup) {
     switchOn(pickupeffect);
-    currency += random().range(70, 100);
+    int found = random().range(70, 100);
+    currency += found;
+    traceEvent("pickup", {{"kind", "currency"}, {"amount", found}});
     destroy(pickup, kPickupRemoval);
 }
 
@@ -130,6 +135,7 @@ void PlayerManager::takeAmmo(SceneObject& pickup, int& count, int max) {
     switchOn(pickupeffect);
     if (count >= max) return;  // full: the pick-up stays
     count += 1;
+    traceEvent("pickup", {{"kind", pickup.tag()}, {"amount", 1}});
     Products::saveCounters(world());
     destroy(pickup, kPickupRemoval);
 }
@@ -147,6 +153,7 @@ void PlayerManager::die() {
 void PlayerManager::deathseq() {
     if (deathSeqRan_) return;
     deathSeqRan_ = true;
+    traceEvent("death", {{"health", CurrentHp}});
     reportProgress(world(), GPGSIds::achievement_its_ok, 100.0);
     reportIncrement(world(), GPGSIds::achievement_get_better_in_game, 1);
     reportIncrement(world(), GPGSIds::achievement_star_roller, 1);
@@ -154,6 +161,7 @@ void PlayerManager::deathseq() {
     SceneObject& screen = requireRef(defeatscreen, *this, "PlayerManager", "defeatscreen");
     screen.setActive(true);
     int earned = currency + kDefeatPay;
+    traceEvent("defeat", {{"earned", earned}});
     requireComponent<Text>(screen.child(6).child(0), "PlayerManager", "Text").text = std::to_string(earned);
     Products::IntergalacticCurrency += earned;
     Products::saveCounters(world());
@@ -236,6 +244,7 @@ void PlayerManager::gunSwitcher() {
     currentlyEquiped = currentlyEquiped == last ? 0 : currentlyEquiped + 1;
     showPanels(currentlyEquiped);
     gunlist[static_cast<std::size_t>(currentlyEquiped)]->OnEquip(object());
+    traceEvent("weapon", {{"index", currentlyEquiped}, {"weapon", weaponName()}});
     if (SceneObject* hand = handModel(weaponmodels)) hand->setActive(true);
     startRoutine(swapweapanim());
     if (Animator* torso = rbtorso.get()) torso->setInteger("weaponint", currentlyEquiped);
@@ -281,6 +290,7 @@ void PlayerManager::ShootingControls() {
         case kPistol:
             muzzleEffect(shooteffectPistol);
             Shoot_Gun();
+            traceEvent("shot", {{"weapon", weaponName()}});
             break;
         case kRifle: fireRifle(); break;
         case kSniper: fireSniper(); break;
@@ -298,6 +308,8 @@ void PlayerManager::fireRifle() {
         if (heat->fillAmount() == 1) rifleblocker = true;
     }
     Shoot_Gun();
+    Image* heat = riflefiller.get();
+    traceEvent("shot", {{"weapon", weaponName()}, {"heat", heat ? heat->fillAmount() : 0.0f}});
 }
 
 void PlayerManager::fireSniper() {
@@ -305,6 +317,7 @@ void PlayerManager::fireSniper() {
     muzzleEffect(shooteffectSniper);
     Shoot_Gun();
     Products::SniperAmmo -= 1;
+    traceEvent("shot", {{"weapon", weaponName()}, {"ammo", Products::SniperAmmo}});
     Products::saveCounters(world());
     showAmmo(Products::SniperAmmo, Products::SniperAmmomax);
     log("I shot with sniper");
@@ -315,6 +328,7 @@ void PlayerManager::fireGrenade() {
     switchOn(soundgrenadelauncher);
     Shoot_Gun();
     Products::GrenadeAmmo -= 1;
+    traceEvent("shot", {{"weapon", weaponName()}, {"ammo", Products::GrenadeAmmo}});
     Products::saveCounters(world());
     showAmmo(Products::GrenadeAmmo, Products::GrenadeAmmomax);
     log("I shot with grenade launcher");
@@ -349,6 +363,12 @@ void PlayerManager::shootburstEnd() {
 void PlayerManager::setShootAR(bool shooting) {
     setBoolOn(rbtorso, "ShootAR", shooting);
     setBoolOn(rblegs, "ShootAR", shooting);
+}
+
+const std::string& PlayerManager::weaponName() const {
+    static const std::string none;
+    auto index = static_cast<std::size_t>(currentlyEquiped);
+    return index < gunlist.size() && gunlist[index] ? gunlist[index]->assetName() : none;
 }
 
 void PlayerManager::muzzleEffect(const TemplateRef& effect) {

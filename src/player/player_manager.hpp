@@ -116,6 +116,8 @@ private:
     void shootburstEnd();
     Routine swapweapanim();
     void muzzleEffect(const TemplateRef& effect);
+    // The equipped weapon's asset name, for the trace.
+    const std::string& weaponName() const;
     void announce(const char* message);
     void showAmmo(int count, int max);
     void setShootAR(bool shooting);

@@ -44,7 +44,7 @@ void GrenadeLauncherAmmo::Explode() {
             SceneObject& hit = collider->object();
             if (auto* body = hit.getComponent<Rigidbody>())
                 body->addExplosionForce(force, centre, radius, ForceMode::Force);
-            if (auto* enemy = hit.getComponent<Enemy>(); enemy && player) enemy->TakeDamage(player->Damagedeal);
+            if (auto* enemy = hit.getComponent<Enemy>(); enemy && player) enemy->TakeDamage(player->Damagedeal, "grenade");
         }
     }
     destroy(object(), kRemovalDelay);

@@ -25,7 +25,7 @@ void SniperBulletPF::onCollisionEnter(const Collision& collision) {
     if (!collision.object) return;
     auto* enemy = collision.object->getComponent<Enemy>();
     PlayerManager* player = playerManager.get();
-    if (enemy && player) enemy->TakeDamage(player->Damagedeal);
+    if (enemy && player) enemy->TakeDamage(player->Damagedeal, "sniper bullet");
 }
 
 std::string SniperBulletPF::validate() const {

@@ -35,7 +35,11 @@ void LevelIndicator::start() {
 
 void LevelIndicator::PlayLevel() {
     world().loadScene(kLevelScene);
-    prefs().setInt("curlvl", prefs().getInt(save_keys::level(levelno)));
+    recordChoice(prefs(), levelno);
+}
+
+void LevelIndicator::recordChoice(PrefStore& store, int levelno) {
+    store.setInt("curlvl", store.getInt(save_keys::level(levelno)));
 }
 
 void LevelIndicator::describe(Fields& f) { f.field("levelno", levelno); }

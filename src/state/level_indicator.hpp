@@ -6,6 +6,8 @@
 
 namespace dm {
 
+class PrefStore;
+
 // Layout: the Button on this object; child 1 the lock mark; child 0 the plate,
 // whose child 0 holds the number Text and children 2 to 4 the star marks.
 class LevelIndicator : public Component {
@@ -18,6 +20,9 @@ public:
     void PlayLevel();
 
     void describe(Fields& f) override;
+
+    // The menu's choice of a level: what PlayLevel records in "curlvl".
+    static void recordChoice(PrefStore& store, int levelno);
 };
 
 }  // namespace dm

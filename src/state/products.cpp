@@ -44,16 +44,16 @@ void Products::awake() {
         // A scene holding a Products was loaded again; the duplicate still reloads the counters.
         destroy(*this);
     }
+    writeFirstRunValuesIfNew(prefs());
     FirstTime = prefs().getInt("ft");
-    if (FirstTime == 0) {
-        FirstTime = 1;
-        writeFirstRunValues();
-    }
     load();
 }
 
-void Products::writeFirstRunValues() {
-    PrefStore& store = prefs();
+void Products::writeFirstRunValuesIfNew(PrefStore& store) {
+    if (store.getInt("ft") == 0) writeFirstRunValues(store);
+}
+
+void Products::writeFirstRunValues(PrefStore& store) {
     store.setInt("ic", 0);
     store.setInt("gm", 5);
     store.setInt("sm", 5);

@@ -6,6 +6,8 @@
 
 namespace dm {
 
+class PrefStore;
+
 class Products : public Component {
 public:
     // The surviving instance; empty until the first Products is created.
@@ -30,11 +32,14 @@ public:
     // writes the counters into this world's store all the same.
     static void saveCounters(World& world);
 
+    // The first-run values, written once into a store that has none ("ft" unset).
+    static void writeFirstRunValuesIfNew(PrefStore& store);
+
     // Back to a program that has created no Products yet (tests).
     static void resetStatics();
 
 private:
-    void writeFirstRunValues();
+    static void writeFirstRunValues(PrefStore& store);
 };
 
 }  // namespace dm

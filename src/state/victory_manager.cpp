@@ -87,6 +87,10 @@ void VictoryManager::VictoryScreen(SceneObject& other) {
 // flushes the unlock and the star record with it.
 void VictoryManager::payReward(SceneObject& canvas) {
     int reward = starmoneys + PlayerManager::currency + kExitReward;
+    traceEvent("victory", {{"level", levelno - save_keys::kLevelIndexOffset},
+                           {"stars", starearned},
+                           {"star_money", starmoneys},
+                           {"reward", reward}});
     requireComponent<Text>(canvas.child(6).child(0), "VictoryManager", "Text").text = std::to_string(reward);
     Products::IntergalacticCurrency += reward;
     Products::saveCounters(world());

@@ -40,6 +40,19 @@ TEST(Program, BadArgumentsAreNamedAndExitTwo) {
         {{"--save", "--headless"}, "'--save' needs a value, not the option '--headless'"},
         {{"--content", "--seconds", "1"}, "'--content' needs a value, not the option '--seconds'"},
         {{"--headless=yes"}, "'--headless' takes no value"},
+        {{"--level", "0"}, "'--level' takes a level from 1 to 15"},
+        {{"--level", "16"}, "'--level' takes a level from 1 to 15"},
+        {{"--scene", "1", "--arena"}, "give one of them"},
+        {{"--level", "2", "--arena"}, "give one of them"},
+        {{"--headless", "--content", sourceContent(), "--watch", "Player"}, "takes PATH:Component.field"},
+        {{"--headless", "--content", sourceContent(), "--watch", "Player:PlayerManager."}, "takes PATH:Component.field"},
+        {{"--headless", "--content", sourceContent(), "--watch", "Player:Nobody.x"}, "no component type 'Nobody'"},
+        {{"--headless", "--content", sourceContent(), "--watch", "Nowhere:PlayerManager.CurrentHp"},
+         "no scene of the build has an object 'Nowhere' with a PlayerManager"},
+        {{"--headless", "--content", sourceContent(), "--watch", "Player:PlayerManager.Health"},
+         "PlayerManager has no field 'Health'"},
+        {{"--headless", "--content", sourceContent(), "--watch", "Player:PlayerManager.gunlist"},
+         "field 'gunlist' is not a number"},
     };
     for (const auto& c : cases) {
         ProgramResult r = runDuskmere(c.args);
@@ -51,8 +64,8 @@ TEST(Program, BadArgumentsAreNamedAndExitTwo) {
 TEST(Program, HelpListsTheOptions) {
     ProgramResult r = runDuskmere({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* opt : {"--headless", "--content", "--scene", "--seconds", "--fps", "--seed", "--save", "--trace",
-                            "--input", "--set", "--prefs-dump"})
+    for (const char* opt : {"--headless", "--content", "--scene", "--level", "--arena", "--seconds", "--fps", "--seed",
+                            "--save", "--trace", "--watch", "--verbose", "--input", "--set", "--prefs-dump"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
@@ -90,10 +103,65 @@ TEST(Program, PrefsDumpListsEveryKeySorted) {
     store->setInt("ic", 1500);
     store->setFloat("statmodif1", 1.2f);
     store->setInt("Amount26", 0);
+    store->setInt("Amount3", 1);
     store->flush();
     ProgramResult r = runDuskmere({"--prefs-dump", "--save", (dir / "s.sqlite").string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "Amount26\tint\t0\nic\tint\t1500\nstatmodif1\tfloat\t1.2\n");
+    EXPECT_EQ(r.out, "Amount3\tint\t1\nAmount26\tint\t0\nic\tint\t1500\nstatmodif1\tfloat\t1.2\n");
+}
+
+TEST(Program, PrefsDumpOfAMissingStoreSaysSoAndCreatesNothing) {
+    TempDir dir;
+    ProgramResult r = runDuskmere({"--prefs-dump", "--save", (dir / "none.sqlite").string()});
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_NE(r.err.find("no save store at '" + (dir / "none.sqlite").string() + "'"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.sqlite"));
+}
+
+// Started in an unrelated folder with no --content, the program finds the content
+// beside itself; its development lines reach the terminal only when asked for.
+TEST(Program, FindsItsContentAnywhereAndKeepsDevelopmentLinesOffTheTerminal) {
+    TempDir dir;
+    for (bool verbose : {false, true}) {
+        std::vector<std::string> args = {"--headless", "--seconds", "0.5", "--save", (dir / "s.sqlite").string(),
+                                         "--trace", (dir / "t.jsonl").string()};
+        if (verbose) args.push_back("--verbose");
+        ProgramResult r = runDuskmere(args, dir.path);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string line = "game services: initialised with the default configuration";
+        EXPECT_NE(readAll(dir / "t.jsonl").find(R"("event":"log","text":")" + line), std::string::npos);
+        EXPECT_EQ(r.err.find(line) != std::string::npos, verbose) << r.err;
+        EXPECT_NE(r.err.find("headless run ended"), std::string::npos) << "the summary always shows";
+    }
+}
+
+struct StartCase {
+    std::vector<std::string> args;
+    int scene;
+    int curlvl;  // -1: left alone
+};
+
+// --level goes through the menu's rule, so a fresh save starts the chosen level;
+// --arena opens the arena with the save as it was.
+TEST(Program, LevelAndArenaChooseWhereTheRunStarts) {
+    const StartCase cases[] = {
+        {{"--level", "3"}, 2, 3},
+        {{"--level", "15"}, 2, 15},
+        {{"--arena"}, 5, -1},
+    };
+    for (const StartCase& c : cases) {
+        TempDir dir;
+        std::vector<std::string> args = {"--headless", "--content", sourceContent(), "--seconds", "0.1", "--save",
+                                         (dir / "s.sqlite").string(), "--trace", "-"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ProgramResult r = runDuskmere(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        SCOPED_TRACE(c.args.front());
+        EXPECT_NE(r.out.find(R"("event":"scene","index":)" + std::to_string(c.scene) + "}"), std::string::npos);
+        auto store = PrefStore::open(dir / "s.sqlite");
+        if (c.curlvl >= 0) EXPECT_EQ(store->getInt("curlvl"), c.curlvl);
+        else EXPECT_FALSE(store->hasKey("curlvl"));
+    }
 }
 
 TEST(Program, HeadlessRunTracesAndStopsOnTime) {

@@ -84,8 +84,12 @@ TEST(Enemy, TwoLethalHitsInOneFrameDieOnce) {
     Spawner::Wave = 3;
     Spawner::currentEnemies = 5;
     Enemy& e = a.enemy({&a.coin});
+    e.TakeDamage(100, "Rifle");
     e.TakeDamage(100);
-    e.TakeDamage(100);
+    EXPECT_THAT(a.traced("damage"),
+                ElementsAre(testing::HasSubstr(R"("path":"Grunt","amount":100.0,"health":0.0,"by":"Rifle")"),
+                            testing::HasSubstr(R"("amount":100.0,"health":-100.0,"by":"player")")));
+    EXPECT_THAT(a.traced("kill"), ElementsAre(testing::HasSubstr(R"("path":"Grunt","kind":"Grunt","by":"Rifle")")));
     EXPECT_FLOAT_EQ(e.CurrentHp, -100) << "later hits still count";
     EXPECT_EQ(a.coin.copies(a.world), 1);
     EXPECT_EQ(Spawner::currentEnemies, 4);

@@ -47,8 +47,11 @@ TEST(Doors, SlidesAtItsSpeedFromItsOwnStartAndIsOpenAtOnceWhenThatTimeHasPassed)
     EXPECT_EQ(late.leafX(), 0) << "closed until called";
     EXPECT_FALSE(late.sound->activeSelf());
     late.door->opendoors();
+    late.door->opendoors();
     late.w.step(1);
     EXPECT_FLOAT_EQ(late.leafX(), 3.5f) << "travel time 0.5 s long past";
+    ASSERT_EQ(late.w.traced("door").size(), 1u) << "an open door opens once";
+    EXPECT_NE(late.w.traced("door")[0].find(R"("path":"Door","open":true)"), std::string::npos);
     EXPECT_TRUE(late.sound->activeSelf());
 
     DoorRig early;
@@ -201,6 +204,8 @@ TEST(DestructableSwitch, ItsRemovalSwitchesTheEnergyFieldOffAndASceneLoadRemoves
     w.world.destroy(button);
     w.step(1);
     EXPECT_FALSE(field.activeSelf());
+    ASSERT_EQ(w.traced("switch").size(), 1u);
+    EXPECT_NE(w.traced("switch")[0].find(R"("path":"Switch","field":"Field")"), std::string::npos);
     w.world.loadSceneNow(1);
     EXPECT_EQ(w.world.findByPath("OtherSwitch"), nullptr);
 }

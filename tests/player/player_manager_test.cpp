@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace dm {
@@ -304,6 +306,38 @@ TEST(PlayerManager, TheDefeatIsPaidOncePerLife) {
     EXPECT_FLOAT_EQ(p.manager->CurrentHp, -7) << "later hits still cost health";
     EXPECT_EQ(Products::IntergalacticCurrency, 100);
     EXPECT_EQ(test::screenText(*p.defeat), "100");
+}
+
+// The trace tells the figures a reviewer follows: what a hit took and left, what a
+// pick-up gave, and one death and defeat per life however many hits follow.
+TEST(PlayerManager, TracesHitsPickupsAndOneDeathPerLife) {
+    GameWorld g;
+    Player p(g);
+    g.step();
+    int before = PlayerManager::currency;
+    p.manager->touched(p.pickup("currency"));
+    p.manager->CurrentHp = 3;
+    p.manager->damager(5);
+    g.step(2, kFrame);
+    p.manager->damager(5);
+    auto only = [&](const char* event) {
+        std::vector<nlohmann::json> out;
+        for (const std::string& line : g.traced(event)) out.push_back(nlohmann::json::parse(line));
+        return out;
+    };
+    auto pickups = only("pickup");
+    ASSERT_EQ(pickups.size(), 1u);
+    EXPECT_EQ(pickups[0]["kind"], "currency");
+    EXPECT_EQ(pickups[0]["amount"], PlayerManager::currency - before);
+    auto hits = only("damage");
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0]["path"], "Player");
+    EXPECT_EQ(hits[0]["amount"], 5);
+    EXPECT_EQ(hits[0]["health"], -2);
+    EXPECT_EQ(hits[1]["health"], -7);
+    ASSERT_EQ(only("death").size(), 1u);
+    ASSERT_EQ(only("defeat").size(), 1u);
+    EXPECT_EQ(only("defeat")[0]["earned"], 100 + PlayerManager::currency);
 }
 
 TEST(PlayerManager, DeathReportsWhileSignedIn) {

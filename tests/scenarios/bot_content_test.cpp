@@ -73,8 +73,9 @@ TEST_P(EveryLevel, CanBeFinishedAndIsWonOnce) {
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
     const int next = level == 15 ? 4 : 1;
     EXPECT_NE(r.out.find(R"("event":"scene","index":)" + std::to_string(next)), std::string::npos)
-        << "level " << level << " not won:\n" << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
-    EXPECT_EQ(count(r.err, "Won level key"), 1) << "level " << level << " seed " << seed;
+        << "level " << level << " not won:\n" << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    // The development line is in the trace (standard output here), not on the terminal.
+    EXPECT_EQ(count(r.out, "Won level key"), 1) << "level " << level << " seed " << seed;
     EXPECT_EQ(save.open()->getInt("Bought" + std::to_string(level + 26)), 1);
 }
 
@@ -99,6 +100,27 @@ TEST(BotContent, TheArenaReachesWaveThreeAndReportsTheWaveTimesAThousand) {
     EXPECT_NE(r.out.find(R"("op":"score","id":"CgkIduskmere_arena","value":2000)"), std::string::npos)
         << r.out.substr(0, 400);
     EXPECT_NE(r.out.find(R"("value":3000)"), std::string::npos) << "a kill in the second wave";
+}
+
+int summaryWave(const std::string& out) {
+    auto at = out.find("arena: wave ");
+    return at == std::string::npos ? 0 : std::stoi(out.substr(at + 12));
+}
+
+// Alone, the bot stops once the counter shows 3; given a run length it fights on
+// until the player falls or the time is up, and says the wave it reached.
+TEST(BotContent, InTheArenaWithARunLengthTheBotFightsOn) {
+    Save save;
+    ProgramResult goal = runDuskmere({"--headless", "--content", sourceContent(), "--arena", "--bot", "scene", "--seed",
+                                      "7", "--save", save.path});
+    ASSERT_EQ(goal.exitCode, 0) << goal.err;
+    EXPECT_EQ(summaryWave(goal.out), 3) << goal.out;
+    ProgramResult on = runDuskmere({"--headless", "--content", sourceContent(), "--arena", "--bot", "scene", "--seed",
+                                    "7", "--seconds", "200", "--save", save.path});
+    ASSERT_EQ(on.exitCode, 0) << on.err;
+    bool fell = on.out.find("where the player fell") != std::string::npos;
+    EXPECT_TRUE(fell || on.err.find("ended after 200 s") != std::string::npos) << on.err;
+    EXPECT_GE(summaryWave(on.out), 3) << on.out;
 }
 
 class ArenaSeed : public ::testing::TestWithParam<int> {};

@@ -51,10 +51,13 @@ inline std::string shellQuote(const std::string& s) {
     return out + "'";
 }
 
-inline ProgramResult runDuskmere(const std::vector<std::string>& args) {
+// Runs the program with these arguments; in `cwd` when one is given.
+inline ProgramResult runDuskmere(const std::vector<std::string>& args, const std::filesystem::path& cwd = {},
+                                 const std::string& program = DUSKMERE_BINARY) {
     TempDir tmp;
+    std::string cmd = cwd.empty() ? "" : "cd " + shellQuote(cwd.string()) + " && ";
     // Built navigation meshes go to the run's own folder, never the user's cache.
-    std::string cmd = "XDG_CACHE_HOME=" + shellQuote((tmp / "cache").string()) + " " + shellQuote(DUSKMERE_BINARY);
+    cmd += "XDG_CACHE_HOME=" + shellQuote((tmp / "cache").string()) + " " + shellQuote(program);
     for (const auto& a : args) {
         cmd += ' ';
         cmd += shellQuote(a);

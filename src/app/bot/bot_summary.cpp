@@ -71,6 +71,7 @@ void services(std::ostream& out, World& world, const BotRecord& record) {
     out << "  arena: ";
     if (record.arenaWave > 0) out << "wave " << record.arenaWave << " reached";
     else out << "not played";
+    if (record.arenaFell) out << ", where the player fell";
     if (best > 0) out << "; best leaderboard score " << best;
     out << '\n';
     out << "  achievements:" << (shown ? achievements.str() : std::string(" none")) << '\n';

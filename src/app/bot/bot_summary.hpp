@@ -16,6 +16,7 @@ namespace dm::bot {
 // What the bot saw that the save does not keep.
 struct BotRecord {
     int arenaWave = 0;  // the highest number the arena's wave counter showed
+    bool arenaFell = false;  // the fight in the arena ended with the player's death
     std::string shop;   // how the purchase went, empty when never tried
     std::vector<std::string> failures;  // "<phase> (<why>)" for each phase given up
 };

@@ -136,7 +136,8 @@ void DemoBot::poll(Input& input, double realTime) {
     }
     if (phase_ != Phase::Done) {
         Outcome outcome = step();
-        if (outcome == Outcome::Running && now_ - phaseSince_ > budget(phase_))
+        bool unbounded = fightOn_ && phase_ == Phase::Arena;
+        if (outcome == Outcome::Running && !unbounded && now_ - phaseSince_ > budget(phase_))
             outcome = fail("out of time after " + std::to_string(static_cast<int>(budget(phase_))) + " s");
         if (outcome != Outcome::Running) end(outcome);
     }
@@ -422,10 +423,14 @@ DemoBot::Outcome DemoBot::arena() {
     entered_ = true;
     if (SceneObject* counter = findNamed(world_, "WaveCounter"))
         if (auto wave = shownNumber(*counter)) record_.arenaWave = std::max(record_.arenaWave, *wave);
-    if (record_.arenaWave >= kArenaGoalWave) return Outcome::Done;
+    if (!fightOn_ && record_.arenaWave >= kArenaGoalWave) return Outcome::Done;
     SceneObject* player = playerObject(world_);
     if (!player) return Outcome::Running;
     notice(*player);
+    if (defeated() && fightOn_) {
+        record_.arenaFell = true;
+        return Outcome::Done;
+    }
     if (defeated()) return fail("the player fell in wave " + std::to_string(record_.arenaWave));
     fight(*player);
     skirmish(*player);

@@ -35,7 +35,14 @@ public:
     // The longest the whole tour can take, in seconds of real (unscaled) time.
     static double tourSeconds();
 
+    // In the arena, fight on past the goal wave until the player falls (the run's
+    // own length is then the only other end).
+    void fightOn() { fightOn_ = true; }
+    // Still in that fight, the player standing.
+    bool fightingOn() const { return fightOn_ && phase_ == Phase::Arena; }
+
 private:
+    bool fightOn_ = false;
     enum class Phase { ToMenu, PressLevel, Level, BackToMenu, Shop, PressArena, Arena, Done };
     enum class Outcome { Running, Done, Failed };
     enum class ShopStep { Open, Offer, Confirm, Close, Back };

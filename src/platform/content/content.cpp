@@ -714,6 +714,7 @@ void Compiler::checkComponent(const CompiledComponent& cc, const std::string& pa
     std::unique_ptr<Component> check = cc.type->create();
     applyComponent(cc, *check, nullptr);
     std::string problem = check->validate();
+    if (problem.empty() && content_.resourceCheck_) problem = content_.resourceCheck_->component(*check);
     if (!problem.empty()) fail(path, cc.type->name, problem);
 }
 
@@ -826,6 +827,9 @@ void Compiler::compileAssets() {
             Value v = compileValue(nullptr, it.value(), found->type, *found, name, it.key());
             applyValue(v, found->type, *found, found->target, nullptr);
         }
+        if (content_.resourceCheck_)
+            if (std::string problem = content_.resourceCheck_->asset(*asset.object); !problem.empty())
+                fail(name, spec["type"].get<std::string>(), problem);
     }
 }
 
@@ -941,6 +945,19 @@ void readNavigation(const json& j, NavigationSettings& n, const std::string& fil
     }
 }
 
+void readStereo(const json& v, StereoSettings& st, const std::string& file) {
+    if (!v.is_object()) settingsFail(file, "stereo", "expected an object of stereo view settings");
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        std::string key = "stereo." + it.key();
+        if (it.key() == "ipd") st.ipd = static_cast<float>(readNumber(it.value(), file, key, 0, 0.5));
+        else if (it.key() == "k1") st.k1 = static_cast<float>(readNumber(it.value(), file, key, -2, 2));
+        else if (it.key() == "k2") st.k2 = static_cast<float>(readNumber(it.value(), file, key, -2, 2));
+        else if (it.key() == "monoFieldOfView")
+            st.monoFieldOfView = static_cast<float>(readNumber(it.value(), file, key, 10, 170));
+        else settingsFail(file, key, "unknown setting");
+    }
+}
+
 Settings readSettings(const json& root, const std::string& file) {
     Settings s;
     // Layers first: the collision pairs name them.
@@ -958,6 +975,7 @@ Settings readSettings(const json& root, const std::string& file) {
         } else if (key == "ignoreCollisions") readIgnoredPairs(v, s, file);
         else if (key == "eyeTexture") readEyeTexture(v, s, file);
         else if (key == "navigation") readNavigation(v, s.navigation, file);
+        else if (key == "stereo") readStereo(v, s.stereo, file);
         else if (key == "services") readStringMap(v, s.services, file, key);
         else if (key == "addresses") readStringMap(v, s.addresses, file, key);
         else if (key == "signIn") s.signInSucceeds = readSignIn(v, file, key);
@@ -1103,6 +1121,21 @@ TemplateRef Content::findTemplate(std::string_view name) const {
 DataAsset* Content::findAsset(std::string_view name) const {
     auto it = assets_.find(name);
     return it == assets_.end() ? nullptr : it->second.object.get();
+}
+
+bool Content::scenesPlace(std::string_view path, const ComponentType& type) const {
+    for (const auto& scene : scenes_) {
+        // Parents come before children, so each object's path extends one already made.
+        std::vector<std::string> paths;
+        paths.reserve(scene->objects.size());
+        for (const CompiledObject& o : scene->objects) {
+            paths.push_back(o.parent < 0 ? o.name : paths[static_cast<std::size_t>(o.parent)] + "/" + o.name);
+            if (paths.back() != path) continue;
+            for (const CompiledComponent& c : o.components)
+                if (c.type == &type) return true;
+        }
+    }
+    return false;
 }
 
 const std::string& Content::sceneFile(int index) const { return scenes_.at(static_cast<std::size_t>(index))->file; }

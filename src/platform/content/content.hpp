@@ -44,6 +44,16 @@ public:
 // Reads settings.json text, with overrides applied first.
 Settings parseSettings(std::string_view text, const std::string& file, const std::vector<SettingOverride>& overrides = {});
 
+// Checks that the files and names a component or asset refers to (meshes,
+// textures) exist, for the loader to report with the file and object path.
+class ResourceCheck {
+public:
+    virtual ~ResourceCheck() = default;
+    // Empty when fine, otherwise what is wrong.
+    virtual std::string component(const Component&) const { return {}; }
+    virtual std::string asset(const DataAsset&) const { return {}; }
+};
+
 struct CompiledTree;
 class CompiledTemplate;
 
@@ -55,6 +65,9 @@ public:
     // Reads a whole content folder: settings.json, build.json, templates/, assets/
     // and the scenes the build lists.
     void loadDirectory(const std::filesystem::path& dir, const std::vector<SettingOverride>& overrides = {});
+
+    // Set before loading; the check must outlive the load.
+    void setResourceCheck(const ResourceCheck* check) { resourceCheck_ = check; }
 
     // The pieces, from text: what loadDirectory does file by file, and what fuzzing calls.
     void setSettings(Settings settings) { settings_ = std::move(settings); }
@@ -73,6 +86,9 @@ public:
         return dynamic_cast<T*>(findAsset(name));
     }
     const std::string& sceneFile(int index) const;
+    // Whether some scene of the build places an object at this path holding a
+    // component of this type.
+    bool scenesPlace(std::string_view path, const ComponentType& type) const;
 
     int sceneCount() const override { return static_cast<int>(scenes_.size()); }
     void buildScene(World& world, int index) override;
@@ -90,6 +106,7 @@ private:
         std::unique_ptr<DataAsset> object;
     };
     const ComponentRegistry& registry_;
+    const ResourceCheck* resourceCheck_ = nullptr;
     Settings settings_;
     std::map<std::string, std::unique_ptr<CompiledTemplate>, std::less<>> templates_;
     std::map<std::string, Source, std::less<>> templateSources_;

@@ -6,6 +6,7 @@
 #include "platform/core/math.hpp"
 #include "platform/core/recycler.hpp"
 #include "platform/core/routine.hpp"
+#include "platform/log/trace.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -98,6 +99,8 @@ protected:
     Random& random() const;
     PrefStore& prefs() const;
     void log(std::string_view text) const;
+    // A gameplay event in the trace, led by this object's path; it only records.
+    void traceEvent(std::string_view name, std::initializer_list<TraceField> fields = {}) const;
 
     // Routines owned by this component's object.
     void startRoutine(Routine routine);

@@ -24,6 +24,16 @@ struct NavigationSettings {
     float cellHeight = 0.1f;
 };
 
+// The viewer's optics and the flat view, which the player's own settings may override.
+struct StereoSettings {
+    float ipd = 0.064f;  // metres between the eyes
+    // Barrel distortion r' = r (1 + k1 r^2 + k2 r^4), cancelling the viewer's lenses;
+    // the defaults suit a common phone viewer.
+    float k1 = 0.34f;
+    float k2 = 0.55f;
+    float monoFieldOfView = 60;  // vertical degrees of the flat window view
+};
+
 struct Settings {
     float fixedStep = 0.02f;
     int maxStepsPerFrame = 8;
@@ -33,6 +43,7 @@ struct Settings {
     std::array<std::uint32_t, kLayerCount> collisionMatrix = allCollide();
     int eyeTextureWidth = 1440;
     int eyeTextureHeight = 1600;
+    StereoSettings stereo;
     NavigationSettings navigation;
     std::map<std::string, std::string, std::less<>> services;
     // Whether the local game-service client lets the player sign in ("signIn":

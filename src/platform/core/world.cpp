@@ -554,6 +554,12 @@ Random& Component::random() const { return world().random(); }
 PrefStore& Component::prefs() const { return world().prefs(); }
 void Component::log(std::string_view text) const { world().log(text); }
 
+void Component::traceEvent(std::string_view name, std::initializer_list<TraceField> fields) const {
+    Trace& trace = world().trace();
+    // The path is built only when someone reads the trace.
+    if (trace.active()) trace.event(name, object().path(), fields);
+}
+
 void Component::startRoutine(Routine routine) {
     // A routine belongs to an active object; an inactive one cannot run it.
     if (!object_->activeInHierarchy()) {

@@ -5,23 +5,56 @@
 
 #include <cerrno>
 #include <cstring>
+#include <charconv>
+#include <cmath>
 #include <ostream>
 
 namespace dm {
+
+double TraceValue::shortest(float v) {
+    if (!std::isfinite(v)) return v;
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    double out = v;
+    std::from_chars(buf, res.ptr, out);
+    return out;
+}
+
+TraceValue TraceValue::owned() const {
+    if (auto* text = std::get_if<std::string_view>(&value)) return std::string(*text);
+    return *this;
+}
 
 Trace::Trace() = default;
 Trace::~Trace() = default;
 
 void Trace::event(std::string_view name, std::initializer_list<TraceField> fields) {
+    if (active()) write(name, nullptr, fields);
+}
+
+void Trace::event(std::string_view name, std::string_view path, std::initializer_list<TraceField> fields) {
     if (!active()) return;
+    std::string p(path);
+    write(name, &p, fields);
+}
+
+void Trace::write(std::string_view name, const std::string* path, std::initializer_list<TraceField> fields) {
     TraceClock c = clock_ ? clock_() : TraceClock{};
     nlohmann::ordered_json j;
     j["frame"] = c.frame;
     j["time"] = c.time;
     j["real"] = c.real;
     j["event"] = std::string(name);
+    if (path) j["path"] = *path;
     for (const TraceField& f : fields)
-        std::visit([&](const auto& v) { j[f.key] = v; }, f.value.value);
+        std::visit(
+            [&](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, float>) j[f.key] = TraceValue::shortest(v);
+                else if constexpr (std::is_same_v<V, std::string_view>) j[f.key] = std::string(v);
+                else j[f.key] = v;
+            },
+            f.value.value);
     std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (out_) {
         errno = 0;

@@ -1,8 +1,11 @@
-// An animator: the named parameters game code drives an animation controller with.
-// Drawing is a later desktop issue; headless runs and tests read the parameters.
+// An animator: the named parameters game code drives an animation controller with,
+// and the clips those parameters choose for drawing. Headless runs and tests read
+// the parameters; only the renderer asks for the drawn pose.
 #pragma once
 
+#include "platform/content/fields.hpp"
 #include "platform/core/component.hpp"
+#include "platform/render/animation_clip.hpp"
 
 #include <string>
 #include <string_view>
@@ -14,6 +17,8 @@ class Animator : public Component {
 public:
     // The controller's name; nothing is looked up headless.
     std::string controller;
+    // The clips chosen by the parameters; none: the object is drawn at rest.
+    AssetRef<AnimationSet> clips;
 
     // Bools, integers and floats each have their own names; a name never set
     // reads false / 0. A trigger is a bool that stays set until reset (there is
@@ -27,9 +32,17 @@ public:
     void setTrigger(std::string_view name) { setBool(name, true); }
     void resetTrigger(std::string_view name) { setBool(name, false); }
 
+    // The drawn pose at game time `now`: the chosen clip, timed from the moment
+    // it was chosen (a switched-off animator rests, and starts over when it is
+    // switched on again, as a gate that swings on contact does).
+    Pose pose(float now) const;
+
     void describe(Fields& f) override;
 
 private:
+    mutable int state_ = -1;
+    mutable float stateStart_ = 0;
+
     template <class T>
     struct Param {
         std::string name;

@@ -89,6 +89,8 @@ void Material::describe(Fields& f) {
     f.field("emissionColor", emissionColor);
     f.field("mainTextureOffset", mainTextureOffset);
     f.field("mainTextureScale", mainTextureScale);
+    f.field("mainTexture", mainTexture);
+    f.field("unlit", unlit);
 }
 
 }  // namespace dm

@@ -24,6 +24,11 @@ public:
     Color emissionColor{0, 0, 0, 1};
     Vec3 mainTextureOffset{0, 0, 0};
     Vec3 mainTextureScale{1, 1, 1};
+    // A PNG file in the content folder (empty: plain colour); offset and scale
+    // place it, so a sprite sheet animates by moving the offset cell to cell.
+    std::string mainTexture;
+    // Unlit: drawn in its colour as it is, with no sun, shade or fog (effects, signs).
+    bool unlit = false;
 
     // Any other name becomes a property of this material when first set. Reading
     // a property the material does not have is a programming error (std::logic_error).

@@ -18,6 +18,9 @@ void Renderer::setSharedMaterial(Material* m) {
 void Renderer::describe(Fields& f) {
     f.field("sharedMaterial", shared_);
     f.field("mesh", mesh);
+    f.field("meshOffset", meshOffset);
+    f.field("meshRotation", meshRotation);
+    f.field("meshScale", meshScale);
 }
 
 }  // namespace dm

@@ -13,7 +13,14 @@ namespace dm {
 
 class Renderer : public Component {
 public:
+    // A built-in mesh ("cube", "sphere", "capsule", "cylinder", "plane", "quad")
+    // or a glTF file under the content folder ("models/boss.gltf"); empty draws nothing.
     std::string mesh;
+    // Where the mesh sits in the object: a unit cube stretched to a wall's
+    // collider, a model lifted to its object's pivot. Euler degrees.
+    Vec3 meshOffset{0, 0, 0};
+    Vec3 meshRotation{0, 0, 0};
+    Vec3 meshScale{1, 1, 1};
 
     // This renderer's own material: copied from the shared one on first use (an
     // empty material when there is none), so changing it changes no other renderer.

@@ -487,10 +487,37 @@ std::vector<PrefStore::Entry> PrefStore::entries() const {
     return out;
 }
 
+bool naturalLess(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (i < a.size() && j < b.size()) {
+        if (!digit(a[i]) || !digit(b[j])) {
+            if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+            ++i, ++j;
+            continue;
+        }
+        // Digit runs compare as numbers: skip leading zeros, then the longer run is larger.
+        std::size_t si = i, sj = j;
+        while (si < a.size() && a[si] == '0') ++si;
+        while (sj < b.size() && b[sj] == '0') ++sj;
+        std::size_t ei = si, ej = sj;
+        while (ei < a.size() && digit(a[ei])) ++ei;
+        while (ej < b.size() && digit(b[ej])) ++ej;
+        std::string_view na = a.substr(si, ei - si), nb = b.substr(sj, ej - sj);
+        if (na.size() != nb.size()) return na.size() < nb.size();
+        if (na != nb) return na < nb;
+        if (ei - i != ej - j) return ei - i < ej - j;  // "07" after "7": fewer zeros first
+        i = ei, j = ej;
+    }
+    return a.size() - i < b.size() - j;
+}
+
 std::string dumpPrefs(const PrefStore& store) {
     std::string out;
     char buf[64];
-    for (const auto& e : store.entries()) {
+    std::vector<PrefStore::Entry> entries = store.entries();
+    std::sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) { return naturalLess(x.key, y.key); });
+    for (const auto& e : entries) {
         auto res = e.isFloat ? std::to_chars(buf, buf + sizeof buf, e.floatValue)
                              : std::to_chars(buf, buf + sizeof buf, e.intValue);
         out += e.key;

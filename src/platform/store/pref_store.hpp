@@ -102,6 +102,9 @@ std::filesystem::path backupPathOf(const std::filesystem::path& store);
 
 // Every key, sorted, one a line: key, tab, "int" or "float", tab, value. Floats
 // are in the shortest form that reads back to the same float.
+// Key order for people: digit runs compare as numbers (Amount2 before Amount10).
+bool naturalLess(std::string_view a, std::string_view b);
+
 std::string dumpPrefs(const PrefStore& store);
 
 // $XDG_DATA_HOME/duskmere/prefs.sqlite, or $HOME/.local/share/duskmere/prefs.sqlite

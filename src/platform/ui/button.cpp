@@ -7,6 +7,7 @@ namespace dm {
 
 void Button::press() {
     if (!canBeUsed()) return;
+    markPressed();
     onClick.invoke();
 }
 

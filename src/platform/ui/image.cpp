@@ -13,6 +13,13 @@ void Image::describe(Fields& f) {
     Graphic::describe(f);
     f.field("fillAmount", fillAmount_);
     f.field("sprite", sprite);
+    f.field("fillOrigin", fillOrigin);
+    f.field("fillClockwise", fillClockwise);
+}
+
+std::string Image::validate() const {
+    if (fillOrigin < 0 || fillOrigin > 3) return "fillOrigin must be 0 (bottom), 1 (right), 2 (top) or 3 (left)";
+    return Graphic::validate();
 }
 
 }  // namespace dm

@@ -3,6 +3,7 @@
 
 #include "platform/content/fields.hpp"
 #include "platform/core/scene_object.hpp"
+#include "platform/core/world.hpp"
 #include "platform/ui/graphic.hpp"
 
 namespace dm {
@@ -46,11 +47,24 @@ void Selectable::applyTint() {
         g->setTint(pointerInside_ ? highlightedColor : normalColor);
 }
 
+namespace {
+constexpr double kPressedShowSeconds = 0.15;
+}
+
+void Selectable::markPressed() { pressedAt_ = world().time().realTime(); }
+
+Color Selectable::stateColor(double now) const {
+    if (pressedAt_ >= 0 && now - pressedAt_ < kPressedShowSeconds && canBeUsed()) return pressedColor;
+    const Graphic* g = targetGraphic.get();
+    return g ? g->tint() : Color{};
+}
+
 void Selectable::describe(Fields& f) {
     f.field("interactable", interactable);
     f.field("normalColor", normalColor);
     f.field("highlightedColor", highlightedColor);
     f.field("disabledColor", disabledColor);
+    f.field("pressedColor", pressedColor);
     f.field("targetGraphic", targetGraphic);
 }
 

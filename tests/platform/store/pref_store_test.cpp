@@ -135,7 +135,7 @@ TEST(PrefStore, NaNIsRefused) {
     EXPECT_FALSE(s.dirty());
 }
 
-TEST(PrefStore, DumpListsEveryKeyInByteOrder) {
+TEST(PrefStore, DumpListsEveryKeyInNaturalOrder) {
     EXPECT_EQ(dumpPrefs(PrefStore{}), "");
     PrefStore s;
     s.setInt("b", -3);
@@ -148,11 +148,28 @@ TEST(PrefStore, DumpListsEveryKeyInByteOrder) {
     EXPECT_EQ(dumpPrefs(s),
               "B\tfloat\t1\n"
               "a\tfloat\t0.1\n"
-              "a10\tint\t-2147483648\n"
               "a2\tfloat\t0.10000001\n"
+              "a10\tint\t-2147483648\n"
               "b\tint\t-3\n"
               "z\tfloat\t1e-10\n"
               "\xc3\xa9t\xc3\xa9\tint\t7\n");
+}
+
+TEST(PrefStore, NaturalOrderComparesDigitRunsAsNumbers) {
+    struct Case {
+        const char* less;
+        const char* more;
+    };
+    const Case cases[] = {
+        {"Amount2", "Amount10"}, {"Amount9", "Amount26"}, {"Level26Bought", "Level100"},
+        {"a7", "a07"},           {"a007", "b1"},          {"a", "a0"},
+        {"A1", "a1"},            {"x1y2", "x1y10"},       {"statlevel1", "statmodif1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(naturalLess(c.less, c.more)) << c.less << " < " << c.more;
+        EXPECT_FALSE(naturalLess(c.more, c.less)) << c.more << " < " << c.less;
+        EXPECT_FALSE(naturalLess(c.less, c.less)) << c.less;
+    }
 }
 
 TEST(PrefStore, DefaultPathFollowsXdgDataHomeThenHome) {
