@@ -10,6 +10,10 @@
 
 namespace dm {
 
+// The headless frame rates the game is played at alike (see fpsValue).
+inline constexpr double kMinFps = 20;
+inline constexpr double kMaxFps = 240;
+
 struct Options {
     bool help = false;
     bool headless = false;

@@ -28,6 +28,7 @@
 #include "platform/services/game_services.hpp"
 #include "platform/settings/player_settings.hpp"
 #include "platform/store/pref_store.hpp"
+#include "platform/store/store_lock.hpp"
 #include "services/gpgs_ids.hpp"
 #include "state/level_indicator.hpp"
 #include "state/products.hpp"
@@ -51,6 +52,12 @@ constexpr int kArenaScene = 5;
 // `--bot scene` that could not finish its level or arena: the check failed.
 constexpr int kBotGaveUp = 5;
 
+// The trace file could not be written.
+class TraceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 std::filesystem::path storePath(const Options& o) { return o.save ? std::filesystem::path(*o.save) : defaultStorePath(); }
 
 int dumpStore(const Options& o, std::ostream& out) {
@@ -63,6 +70,9 @@ int dumpStore(const Options& o, std::ostream& out) {
 }
 
 std::string readText(const std::string& path, const char* what) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw UsageError(std::string("cannot read ") + what + " '" + path + "': it is a folder");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw UsageError(std::string("cannot read ") + what + " '" + path + "'");
     std::ostringstream ss;
@@ -112,6 +122,7 @@ struct Run {
     ComponentRegistry registry;
     std::unique_ptr<RenderResources> resources;
     std::unique_ptr<Content> content;
+    std::unique_ptr<StoreLock> lock;
     std::unique_ptr<PrefStore> store;
     std::unique_ptr<World> world;
     std::unique_ptr<ScriptedInput> script;
@@ -149,7 +160,11 @@ void prepare(Run& run, const Options& o, bool headless, std::ostream& out, std::
     if (startScene(o) >= run.content->sceneCount())
         throw UsageError("scene " + std::to_string(startScene(o)) + " is not in the build (it has " +
                          std::to_string(run.content->sceneCount()) + ")");
-    run.store = PrefStore::open(storePath(o));
+    // Claimed and checked before anything runs: a save in use or not writable
+    // would otherwise fail only at the first save, well into play.
+    run.lock = std::make_unique<StoreLock>(storePath(o));
+    run.store = PrefStore::openOrRecover(storePath(o));
+    if (!run.store->recovery().empty()) err << "duskmere: " << run.store->recovery() << '\n';
 
     run.world = std::make_unique<World>(run.content->settings());
     World& world = *run.world;
@@ -172,6 +187,7 @@ void prepare(Run& run, const Options& o, bool headless, std::ostream& out, std::
             world.trace().setStream(&run.traceFile);
         }
     }
+    if (!run.store->recovery().empty()) world.traceEvent("store-recovered", {{"report", run.store->recovery()}});
     run.store->setFlushHook([&world] { world.traceEvent("flush"); });
     installPlayerSettings(world, *run.store, o);
     installLocalGameServices(world, run.store->path());
@@ -193,6 +209,13 @@ void prepare(Run& run, const Options& o, bool headless, std::ostream& out, std::
     }
 }
 
+// A trace that can no longer be written ends the run: it is the record the run
+// was asked for.
+void checkTrace(World& world, const Options& o) {
+    if (!o.trace || world.trace().flush()) return;
+    throw TraceError("cannot write the trace '" + *o.trace + "': " + world.trace().writeError());
+}
+
 // What a scene-only bot run tells its caller: 0 once the bot finished its scene.
 int botVerdict(const bot::DemoBot& bot, bool sceneOnly, std::ostream& err) {
     if (!sceneOnly) return 0;
@@ -210,6 +233,7 @@ int botVerdict(const bot::DemoBot& bot, bool sceneOnly, std::ostream& err) {
 int finish(Run& run, const Options& o, std::ostream& out, std::ostream& err, const char* mode) {
     World& world = *run.world;
     if (run.store->dirty()) run.store->flush();
+    checkTrace(world, o);
     // The trace may own standard output: then every other word goes to standard error.
     std::ostream& report = o.trace && *o.trace == "-" ? err : out;
     if (run.bot) report << bot::summaryText(world, *run.store, run.bot->record());
@@ -293,11 +317,18 @@ int play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     const auto frames = static_cast<std::int64_t>(seconds * o.fps + 1e-9);
     for (std::int64_t f = 0; f < frames; ++f) {
         world.frame(dt);
+        if (world.trace().writeError().size()) checkTrace(world, o);
         if (run.watch) run.watch->sample();
         if (world.quitRequested() || (run.script && run.script->quitRequested())) break;
         if (run.bot && run.bot->finished() && !o.seconds) break;
     }
     return finish(run, o, out, err, "headless");
+}
+
+// What the store file holds once a run failed: the player's question after an error.
+std::string storeStateAfterFailure(const Run& run) {
+    if (!run.store || run.store->flushCount() == 0) return "The save store was left untouched.";
+    return "The save store holds this run's last successful save; changes after it were not saved.";
 }
 
 bool hasDisplay() {
@@ -313,11 +344,11 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
         out << usageText();
         return 0;
     }
+    Run run;
     try {
         if (o.prefsDump) return dumpStore(o, out);
         const bool windowed = !o.headless && hasDisplay();
         if (o.screenshot && !windowed) throw UsageError("'--screenshot' needs a display (try xvfb-run)");
-        Run run;
         prepare(run, o, !windowed, out, err);
         return windowed ? playWindowed(run, o, out, err) : play(run, o, out, err);
     } catch (const UsageError& e) {
@@ -342,8 +373,11 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
         err << "duskmere: " << e.what() << "\nRun with --headless to play without a window.\n";
         return 1;
     } catch (const StoreError& e) {
-        err << "duskmere: " << e.what() << "\nThe save store was left untouched.\n";
+        err << "duskmere: " << e.what() << '\n' << storeStateAfterFailure(run) << '\n';
         return 4;
+    } catch (const TraceError& e) {
+        err << "duskmere: " << e.what() << '\n';
+        return 1;
     } catch (const std::exception& e) {
         err << "duskmere: the game failed: " << e.what() << '\n';
         return 1;

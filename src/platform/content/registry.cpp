@@ -10,7 +10,8 @@ namespace dm {
 std::string_view ComponentRegistry::nameOf(const Component& c) const {
     for (const auto& [name, type] : components_) {
         auto probe = type.create();
-        if (typeid(*probe) == typeid(c)) return name;
+        const Component& made = *probe;
+        if (typeid(made) == typeid(c)) return name;
     }
     return {};
 }
