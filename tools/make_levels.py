@@ -66,10 +66,18 @@ def text(name, value, width=1, height=0.2, **extra):
     return obj
 
 
+def sound(clip, loop=False, spatial=True):
+    """A sound source; clips are made by tools/make_sounds.py."""
+    c = {"type": "AudioSource", "clip": clip}
+    if loop: c["loop"] = True
+    if not spatial: c["spatial"] = False
+    return c
+
+
 def gaze_button(name, label, on_click, position):
     return {"name": name, "position": list(position), "components": [
         {"type": "Image", "width": 0.5, "height": 0.15},
-        {"type": "Button", "onClick": on_click},
+        {"type": "Button", "onClick": [{"target": "Viewer/Head/Confirm", "call": "AudioSource.Play"}] + on_click},
         {"type": "VRTargetItem"},
     ], "children": [text("Label", label, 0.5, 0.15)]}
 
@@ -81,7 +89,8 @@ def player():
     models at its child 1 and the projectile muzzle at its child 5. The viewer
     rides close behind the shoulders, so shots from the head camera go where the
     upper body points."""
-    hands = [{"name": "Hand%d" % i, "active": i == 0, "components": [{"type": "MeshRenderer"}]}
+    # A weapon taken in hand is heard being readied.
+    hands = [{"name": "Hand%d" % i, "active": i == 0, "components": [{"type": "MeshRenderer"}, sound("reload")]}
              for i in range(4)]
     upper = {"name": "UpperBody", "position": [0, 0.3, 0], "children": [
         {"name": "Torso", "components": [{"type": "Animator", "controller": "torso"}]},
@@ -108,8 +117,8 @@ def player():
              "hppickeffect": "Player/HealthEffect", "pickupeffect": "Player/PickupEffect",
              "hiteffect": "HitFlash",
              "shooteffectposition": "Player/UpperBody/MuzzleFlash",
-             "shooteffectPistol": "MuzzleFlash", "shooteffectRifle": "MuzzleFlash",
-             "shooteffectSniper": "MuzzleFlash",
+             "shooteffectPistol": "PistolShot", "shooteffectRifle": "RifleShot",
+             "shooteffectSniper": "SniperShot",
              "soundgrenadelauncher": "Player/LauncherSound", "footstep": "Player/Footstep",
              "Specialweaponpanel": "Viewer/Hud/Special",
              "Currammo": "Viewer/Hud/Special/Ammo",
@@ -121,10 +130,13 @@ def player():
         ],
         "children": [
             upper,
-            {"name": "HealthEffect", "active": False},
-            {"name": "PickupEffect", "active": False},
-            {"name": "LauncherSound", "active": False, "components": [{"type": "AudioSource"}]},
-            {"name": "Footstep", "active": False, "components": [{"type": "AudioSource"}]},
+            # Switched on at each pick-up; they switch themselves off again so the next one chimes too.
+            {"name": "HealthEffect", "active": False,
+             "components": [sound("pickup_health"), {"type": "DisableAfter", "seconds": 0.6}]},
+            {"name": "PickupEffect", "active": False,
+             "components": [sound("pickup_currency"), {"type": "DisableAfter", "seconds": 0.5}]},
+            {"name": "LauncherSound", "active": False, "components": [sound("grenade_launch")]},
+            {"name": "Footstep", "active": False, "components": [sound("footstep", loop=True)]},
         ],
     }
 
@@ -164,7 +176,7 @@ def viewer(with_defeat_buttons=True):
             image("Heat", 0.3, 0.05)]},
         {"name": "Announcer", "active": False, "position": [0, 0.4, 0], "components": [
             {"type": "Text", "text": "", "width": 1.2, "height": 0.15, "raycastTarget": False},
-            {"type": "anouncer"}]},
+            {"type": "anouncer"}, sound("heat_alarm", spatial=False)]},
     ]}
     hud["children"][2] = result_screen("Victory", "Victory!", "Reward")
     reticle = {"name": "Reticle", "position": [0, 0, 2], "components": [
@@ -177,6 +189,7 @@ def viewer(with_defeat_buttons=True):
         {"name": "ShootingPoint", "position": [0, 0, 1]},
         {"name": "FarPoint", "position": [0, 0, 40]},
         reticle,
+        {"name": "Confirm", "components": [sound("gaze_confirm", spatial=False) | {"playOnAwake": False}]},
     ]}
     return {"name": "Viewer", "position": [2, 3, -10], "components": [
         {"type": "CameraFollow", "player": "Player", "CameraPivotLocation": "Player/UpperBody",
@@ -343,7 +356,7 @@ def side_room(l, z, door=False, loot=("Currency", "Currency")):
             {"name": "Closed", "position": [0, 1.5, 0]},
             {"name": "Open", "position": [0, 4.6, 0]},
             box("Leaf", [1, 3, 4], [0, 1.5, 0]),
-            {"name": "Sound", "active": False, "components": [{"type": "AudioSource"}]},
+            {"name": "Sound", "active": False, "components": [sound("door_open")]},
             {"name": "Console", "layer": "UI", "position": [-1, 1.6, -3], "rotation": [0, -90, 0],
              "components": [{"type": "Canvas"}], "children": [
                 {"name": "DoorConsole", "components": [
@@ -374,7 +387,7 @@ def moving_platform(l, a, b, spin=(0, 0, 0)):
         {"type": "BoxCollider", "size": [3, 0.3, 3]}, {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"type": "MeshRenderer"},
         {"type": "PlatformMove", "pointa": l.path(pa), "pointb": l.path(pb), "x": spin[0], "y": spin[1], "t": spin[2]},
-        {"type": "platfromstick"}]})
+        {"type": "platfromstick"}, sound("platform_hum", loop=True)]})
 
 
 def invisible_platform(l, z):
@@ -618,6 +631,7 @@ def level_scene():
                                           "_eventSystem": "EventSystem"}]},
         viewer(),
         player(),
+        {"name": "Music", "components": [sound("music_level", loop=True, spatial=False)]},
         {"name": "Levels", "children": levels()},
         {"name": "LevelManager", "components": [{"type": "LevelManagar",
                                                   "levels": ["Levels/Level%d" % n for n in range(1, 16)],
@@ -655,7 +669,8 @@ def arena_scene():
     retry = hud["children"][3]["children"]
     for button in retry:
         if button.get("name") == "Retry":
-            button["components"][1]["onClick"] = [{"target": "Menus", "call": "UiPop.loadscene5"}]
+            clicks = button["components"][1]["onClick"]
+            clicks[1:] = [{"target": "Menus", "call": "UiPop.loadscene5"}]
     objects = [
         # The save is loaded here too: a run may start in the arena.
         {"name": "Products", "components": [{"type": "Products"}]},
@@ -666,6 +681,7 @@ def arena_scene():
                                           "_eventSystem": "EventSystem"}]},
         arena_viewer,
         player(),
+        {"name": "Music", "components": [sound("music_level", loop=True, spatial=False)]},
         {"name": "Arena", "children": floor + cover + pickups},
         {"name": "StartPoint", "position": [0, PIVOT_HEIGHT + 0.2, 0]},
         {"name": "SpawnPoints", "children": spawns},

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the menu scene, content/scenes/menu.json: the level buttons, the arena,
 the shop with its pages, buy panel and figure, the upgrades, the sound switch,
-the game-service buttons and the outside links, all worked by gaze.
+the player's settings, the game-service buttons and the outside links, all worked
+by gaze.
 Run it after changing the layout: python3 tools/make_menu.py
 """
 import json, os, sys
@@ -22,8 +23,10 @@ def image(name, x, y, w, h, color, active=True, sprite=None, children=None):
     if children: o["children"] = children
     return o
 def call(target, op): return {"target": target, "call": op}
+# Every press is heard: the gaze's confirm chime rides in front of the button's own calls.
+CONFIRM = call("Viewer/Head/Confirm", "AudioSource.Play")
 def button(name, label, x, y, calls, extra=None, children=None, template="MenuButton"):
-    comps = [{"type": "Button", "onClick": calls}] + (extra or [])
+    comps = [{"type": "Button", "onClick": [CONFIRM] + calls}] + (extra or [])
     kids = [text("Label", label, 0, 0, 0.45, 0.12)] if label is not None else []
     return {"template": template, "name": name, "position": pos(x, y), "components": comps,
             "children": kids + (children or [])}
@@ -55,7 +58,7 @@ def level_buttons():
         x, y = -0.8 + 0.4 * (i % 5), 0.6 - 0.4 * (i // 5)
         path = f"{MAIN}/Levels/Level{n}"
         out.append({"template": "MenuLevelButton", "name": f"Level{n}", "position": pos(x, y),
-                    "components": [{"type": "Button", "onClick": [call(path, "LevelIndicator.PlayLevel")]},
+                    "components": [{"type": "Button", "onClick": [CONFIRM, call(path, "LevelIndicator.PlayLevel")]},
                                    {"type": "LevelIndicator", "levelno": 25 + n}]})
     return out
 
@@ -80,8 +83,82 @@ def main_panel():
         button("Privacy", "Privacy policy", 1.5, 0.2, [call(MAIN + "/Privacy", "PrivacyPolicy.linkPrivacyPolicy")],
                [{"type": "PrivacyPolicy"}]),
         button("Eula", "Licence (EULA)", 1.5, -0.2, [call(MAIN + "/Eula", "EULA.OpenEula")], [{"type": "EULA"}]),
+        settings_button(),
     ]
     return {"name": "Main", "active": False, "children": kids}
+
+# The player's settings, a page per group; each row steps one setting down or up.
+# The keys are those of docs/settings.md.
+SETTINGS = "Canvas/SettingsPanel"
+SETTING_PAGES = [
+    ("Gaze", ["gaze.dwell", "gaze.grace", "gaze.confirm", "gaze.reticleSize"]),
+    ("View", ["view.mode", "view.ipd", "view.lensDistortion", "view.distortionK1", "view.distortionK2",
+              "view.monoFov"]),
+    ("Comfort", ["comfort.turn", "comfort.turnSpeed", "comfort.snapStep", "comfort.vignette",
+                 "comfort.levelHorizon"]),
+    ("Controls", ["controls.invertPitch", "controls.mouseSensitivity", "controls.stickSensitivity",
+                  "controls.leftHanded"]),
+    ("Buttons", [f"controls.{kind}.{name}" for name in ("Fire1", "Fire2", "Jump") for kind in ("key", "pad")]),
+    ("Sound", ["sound.master", "sound.music", "sound.effects", "sound.hrtf"]),
+    ("Access", ["access.textSize", "access.highContrastReticle", "access.subtitles", "access.shotPalette"]),
+]
+SETTING_LABELS = {
+    "gaze.dwell": "Gaze time", "gaze.grace": "Gaze grace", "gaze.confirm": "Press to confirm",
+    "gaze.reticleSize": "Reticle size", "view.mode": "View", "view.ipd": "Eye distance",
+    "view.lensDistortion": "Lens correction", "view.distortionK1": "Lens k1", "view.distortionK2": "Lens k2",
+    "view.monoFov": "Field of view", "comfort.turn": "Turning", "comfort.turnSpeed": "Turn speed",
+    "comfort.snapStep": "Snap step", "comfort.vignette": "Vignette", "comfort.levelHorizon": "Level horizon",
+    "controls.invertPitch": "Invert look", "controls.mouseSensitivity": "Mouse speed",
+    "controls.stickSensitivity": "Stick speed", "controls.leftHanded": "Left-handed",
+    "sound.master": "Volume", "sound.music": "Music", "sound.effects": "Effects", "sound.hrtf": "3D sound",
+    "access.textSize": "Text size", "access.highContrastReticle": "Bold reticle", "access.subtitles": "Subtitles",
+    "access.shotPalette": "Shot colours",
+}
+
+def setting_label(key):
+    if key.startswith("controls.key."): return key.split(".")[2] + " key"
+    if key.startswith("controls.pad."): return key.split(".")[2] + " gamepad"
+    return SETTING_LABELS[key]
+
+def settings_button():
+    return button("Settings", "Settings", 1.5, -0.6, [call(MAIN, "SceneObject.Deactivate"),
+                                                     call(SETTINGS, "SceneObject.Activate")])
+
+def setting_row(page, k, key):
+    path = f"{SETTINGS}/Pages/{page}/Row{k}"
+    small = [{"type": "Image", "width": 0.16, "height": 0.16, "color": [0.12, 0.16, 0.24, 0.9]}, {"type": "VRTargetItem"}]
+    def step(name, label, x, op):
+        return {"name": name, "position": pos(x, 0), "components": small + [
+                    {"type": "Button", "onClick": [call(path, "SettingRow." + op)]}],
+                "children": [text("Label", label, 0, 0, 0.14, 0.14, 22)]}
+    return {"name": f"Row{k}", "position": pos(0, 0.55 - 0.2 * k), "components": [
+                {"type": "SettingRow", "key": key, "valueText": path + "/Value"}],
+            "children": [text("Name", setting_label(key), -0.55, 0, 0.6, 0.12, 16),
+                         step("Down", "-", 0.05, "decrease"),
+                         text("Value", "", 0.35, 0, 0.36, 0.12, 16),
+                         step("Up", "+", 0.65, "increase")]}
+
+def setting_page(index, title, keys):
+    rows = [setting_row(title, k, key) for k, key in enumerate(keys)]
+    if title == "Buttons":
+        rows.append(button("ResetControls", "Reset controls", 0, 0.55 - 0.2 * len(keys),
+                           [call(SETTINGS, "SettingsPanel.ResetControls")]))
+    return {"name": title, "active": index == 0, "children": rows}
+
+def settings_panel():
+    pages = [t for t, _ in SETTING_PAGES]
+    def show(page):
+        return [call(f"{SETTINGS}/Pages/{t}", "SceneObject.Deactivate") for t in pages if t != page] + \
+               [call(f"{SETTINGS}/Pages/{page}", "SceneObject.Activate")]
+    tabs = [button(f"Tab{t}", t, -1.2 + 0.4 * i, 0.85, show(t), template="MenuSmallButton")
+            for i, t in enumerate(pages)]
+    kids = [text("Title", "Settings", 0, 1.08, 1.2, 0.2, 40),
+            {"name": "Tabs", "children": tabs},
+            {"name": "Pages", "children": [setting_page(i, t, keys) for i, (t, keys) in enumerate(SETTING_PAGES)]},
+            button("ResetAll", "Reset all", -0.5, -0.95, [call(SETTINGS, "SettingsPanel.ResetAll")]),
+            button("SettingsBack", "Back", 0.5, -0.95, [call(SETTINGS, "SceneObject.Deactivate"),
+                                                       call(MAIN, "SceneObject.Activate")])]
+    return {"name": "SettingsPanel", "active": False, "components": [{"type": "SettingsPanel"}], "children": kids}
 
 def item_page(index, title, items):
     kids = [text("Title", title, 0.3, 0.5, 1.2, 0.15, 26)]
@@ -185,7 +262,7 @@ canvas = {"name": "Canvas", "layer": "UI", "position": [0, 1.6, 3], "components"
                   {"name": "LogoImage", "components": [
                       {"type": "Image", "width": 1.6, "height": 0.8, "color": [1, 1, 1, 0], "sprite": "logo",
                        "raycastTarget": False}]}]},
-              main_panel(), shop_panel()]}
+              main_panel(), shop_panel(), settings_panel()]}
 
 scene = {"objects": [
     {"template": "MenuViewer", "name": "Viewer"},
@@ -196,6 +273,7 @@ scene = {"objects": [
     {"name": UIPOP, "components": [uipop]},
     canvas,
     figure(),
+    {"name": "Music", "components": [{"type": "AudioSource", "clip": "music_menu", "loop": True, "spatial": False}]},
 ]}
 
 

@@ -31,6 +31,48 @@ T number(const std::string& flag, const std::string& text) {
     return value;
 }
 
+// Long enough for any soak or tour; a longer run is a typing slip, not a plan.
+constexpr double kMaxSeconds = 86400;
+
+double secondsValue(const std::string& flag, const std::string& text) {
+    double s = number<double>(flag, text);
+    if (s < 0) throw UsageError("'--seconds' cannot be negative");
+    if (s > kMaxSeconds) throw UsageError("'--seconds' takes at most " + std::to_string(int(kMaxSeconds)) + " (a day)");
+    return s;
+}
+
+// The frame rates at which the game plays the same: below the lower bound one
+// frame spans more physics steps than a frame may run, above the upper one the
+// per-frame rules fall below the physics' resolution.
+double fpsValue(const std::string& flag, const std::string& text) {
+    double f = number<double>(flag, text);
+    if (!(f >= kMinFps && f <= kMaxFps))
+        throw UsageError("'--fps' takes a rate from " + std::to_string(int(kMinFps)) + " to " +
+                         std::to_string(int(kMaxFps)) + ", not '" + text + "'");
+    return f;
+}
+
+// A file or folder named on the command line: never empty.
+const std::string& pathValue(const std::string& flag, const std::string& text) {
+    if (text.empty()) throw UsageError("'" + flag + "' takes a path, not an empty string");
+    return text;
+}
+
+// "--flag=value" gives the value inline; a separate value that looks like a flag
+// is a forgotten value, not a value (write "--save=./--odd" to mean it).
+struct Arg {
+    std::string name;
+    std::optional<std::string> inlineValue;
+};
+
+Arg splitArg(const std::string& a) {
+    std::size_t eq = a.find('=');
+    if (!a.starts_with("--") || eq == std::string::npos) return {a, std::nullopt};
+    return {a.substr(0, eq), a.substr(eq + 1)};
+}
+
+bool looksLikeFlag(const std::string& text) { return text.starts_with("--"); }
+
 }  // namespace
 
 const char* usageText() {
@@ -49,7 +91,8 @@ Options:
   --arena              start the arena
   --seconds S          stop after S seconds of simulated unscaled time
                        (headless default: 60)
-  --fps F              frame rate of headless and screenshot runs (default 60)
+  --fps F              frame rate of headless and screenshot runs, 20 to 240
+                       (default 60)
   --seed N             seed of the random source (default 0)
   --save PATH          the save store file (default: $XDG_DATA_HOME/duskmere/prefs.sqlite)
   --trace FILE         write the trace (JSON lines) to FILE ('-' for standard
@@ -68,6 +111,8 @@ Options:
                        fights until the player dies or the time is up;
                        exits 5 if the bot gave up or had not finished
   --set KEY=VALUE      override a setting of content/settings.json (repeatable)
+                       or, for this run only, a player setting such as
+                       gaze.dwell=1.5 (docs/settings.md lists them)
   --prefs-dump         print every stored key of the save store and exit
   --view stereo|mono   the window's view: side by side for a phone viewer
                        (default), or one flat view
@@ -84,9 +129,16 @@ Options parseOptions(const std::vector<std::string>& args) {
     Options o;
     bool sceneGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        const Arg arg = splitArg(args[i]);
+        const std::string& a = arg.name;
+        bool taken = false;
         auto value = [&]() -> const std::string& {
+            taken = true;
+            if (arg.inlineValue) return *arg.inlineValue;
             if (i + 1 >= args.size()) throw UsageError("'" + a + "' needs a value");
+            if (looksLikeFlag(args[i + 1]))
+                throw UsageError("'" + a + "' needs a value, not the option '" + args[i + 1] + "' (write " + a +
+                                 "=VALUE for a value that starts with '--')");
             return args[++i];
         };
         if (a == "--help" || a == "-h") o.help = true;
@@ -98,21 +150,17 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.level = number<int>(a, value());
             if (*o.level < 1 || *o.level > kLevelCount) throw UsageError("'--level' takes a level from 1 to 15");
         } else if (a == "--watch") o.watches.push_back(value());
-        else if (a == "--content") o.content = value();
+        else if (a == "--content") o.content = pathValue(a, value());
         else if (a == "--scene") {
             sceneGiven = true;
             o.scene = number<int>(a, value());
             if (o.scene < 0) throw UsageError("'--scene' takes a scene index from 0");
-        } else if (a == "--seconds") {
-            o.seconds = number<double>(a, value());
-            if (*o.seconds < 0) throw UsageError("'--seconds' cannot be negative");
-        } else if (a == "--fps") {
-            o.fps = number<double>(a, value());
-            if (o.fps <= 0 || o.fps > 10000) throw UsageError("'--fps' takes a rate above 0 and up to 10000");
-        } else if (a == "--seed") o.seed = number<std::uint64_t>(a, value());
-        else if (a == "--save") o.save = value();
-        else if (a == "--trace") o.trace = value();
-        else if (a == "--input") o.input = value();
+        } else if (a == "--seconds") o.seconds = secondsValue(a, value());
+        else if (a == "--fps") o.fps = fpsValue(a, value());
+        else if (a == "--seed") o.seed = number<std::uint64_t>(a, value());
+        else if (a == "--save") o.save = pathValue(a, value());
+        else if (a == "--trace") o.trace = pathValue(a, value());
+        else if (a == "--input") o.input = pathValue(a, value());
         else if (a == "--bot") {
             o.bot = value();
             if (*o.bot != "demo" && *o.bot != "scene")
@@ -125,6 +173,7 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.settings.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
         } else if (a == "--view") {
             o.view = value();
+            o.viewGiven = true;
             if (o.view != "stereo" && o.view != "mono")
                 throw UsageError("'--view' knows 'stereo' and 'mono', not '" + o.view + "'");
         } else if (a == "--size") {
@@ -141,6 +190,7 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.at = number<double>(a, value());
             if (o.at < 0) throw UsageError("'--at' cannot be negative");
         } else throw UsageError("unknown argument '" + a + "'");
+        if (arg.inlineValue && !taken) throw UsageError("'" + a + "' takes no value");
     }
     if (o.screenshot && o.headless) throw UsageError("'--screenshot' draws the window; it cannot go with '--headless'");
     if (int(sceneGiven) + int(o.level.has_value()) + int(o.arena) > 1)

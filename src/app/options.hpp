@@ -10,6 +10,10 @@
 
 namespace dm {
 
+// The headless frame rates the game is played at alike (see fpsValue).
+inline constexpr double kMinFps = 20;
+inline constexpr double kMaxFps = 240;
+
 struct Options {
     bool help = false;
     bool headless = false;
@@ -32,6 +36,7 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> settings;
     // The window: stereo (side by side for a viewer) or mono (one flat view).
     std::string view = "stereo";
+    bool viewGiven = false;  // --view was on the command line: it wins over the player's setting
     int width = 1280;
     int height = 720;
     bool fullscreen = false;

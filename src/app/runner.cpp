@@ -5,6 +5,7 @@
 #include "app/bot/bot_summary.hpp"
 #include "app/bot/demo_bot.hpp"
 #include "app/desktop/desktop_loop.hpp"
+#include "app/desktop/desktop_player.hpp"
 #include "app/desktop/desktop_window.hpp"
 #include "app/content_location.hpp"
 #include "game/game_registry.hpp"
@@ -14,20 +15,27 @@
 #include "platform/engine.hpp"
 #include "platform/input/head_tracking.hpp"
 #include "platform/input/input_script.hpp"
+#include "platform/input/player_controls.hpp"
 #include "platform/input/scripted_input.hpp"
 #include "platform/navigation/nav_mesh_cache.hpp"
 #include "platform/navigation/navigation_world.hpp"
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/render/mesh_data.hpp"
+#include "platform/render/player_view.hpp"
 #include "platform/render/render_resources.hpp"
+#include "platform/render/render_system.hpp"
 #include "platform/services/game_services.hpp"
+#include "platform/settings/player_settings.hpp"
 #include "platform/store/pref_store.hpp"
+#include "platform/store/store_lock.hpp"
 #include "services/gpgs_ids.hpp"
 #include "state/level_indicator.hpp"
 #include "state/products.hpp"
 #include "state/save_keys.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -44,6 +52,12 @@ constexpr int kArenaScene = 5;
 // `--bot scene` that could not finish its level or arena: the check failed.
 constexpr int kBotGaveUp = 5;
 
+// The trace file could not be written.
+class TraceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 std::filesystem::path storePath(const Options& o) { return o.save ? std::filesystem::path(*o.save) : defaultStorePath(); }
 
 int dumpStore(const Options& o, std::ostream& out) {
@@ -56,6 +70,9 @@ int dumpStore(const Options& o, std::ostream& out) {
 }
 
 std::string readText(const std::string& path, const char* what) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw UsageError(std::string("cannot read ") + what + " '" + path + "': it is a folder");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw UsageError(std::string("cannot read ") + what + " '" + path + "'");
     std::ostringstream ss;
@@ -77,10 +94,35 @@ std::optional<Quat> headPoseToward(World& world, std::string_view path) {
     return parent ? glm::inverse(parent->rotation()) * worldRotation : worldRotation;
 }
 
+// --set keys of the player's own settings go to them; the rest to the content's.
+std::vector<SettingOverride> contentOverrides(const Options& o) {
+    std::vector<SettingOverride> out;
+    for (const auto& kv : o.settings)
+        if (!PlayerSettings::ownsKey(kv.first)) out.push_back(kv);
+    return out;
+}
+
+// The player's settings from the store, then this run's --set values over them.
+void installPlayerSettings(World& world, PrefStore& store, const Options& o) {
+    auto system = std::make_unique<PlayerSettingsSystem>(world);
+    system->settings.load(store, [&world](const std::string& line) { world.log(line); });
+    for (const auto& [key, value] : o.settings) {
+        if (!PlayerSettings::ownsKey(key)) continue;
+        try {
+            system->settings.override(key, value);
+        } catch (const SettingError& e) {
+            throw UsageError(std::string("--set: ") + e.what());
+        }
+    }
+    system->settings.setStore(&store);
+    world.addSystem(std::move(system));
+}
+
 struct Run {
     ComponentRegistry registry;
     std::unique_ptr<RenderResources> resources;
     std::unique_ptr<Content> content;
+    std::unique_ptr<StoreLock> lock;
     std::unique_ptr<PrefStore> store;
     std::unique_ptr<World> world;
     std::unique_ptr<ScriptedInput> script;
@@ -114,11 +156,15 @@ void prepare(Run& run, const Options& o, bool headless, std::ostream& out, std::
     const std::filesystem::path content = contentDir(o);
     run.resources = std::make_unique<RenderResources>(content);
     run.content->setResourceCheck(run.resources.get());
-    run.content->loadDirectory(content, o.settings);
+    run.content->loadDirectory(content, contentOverrides(o));
     if (startScene(o) >= run.content->sceneCount())
         throw UsageError("scene " + std::to_string(startScene(o)) + " is not in the build (it has " +
                          std::to_string(run.content->sceneCount()) + ")");
-    run.store = PrefStore::open(storePath(o));
+    // Claimed and checked before anything runs: a save in use or not writable
+    // would otherwise fail only at the first save, well into play.
+    run.lock = std::make_unique<StoreLock>(storePath(o));
+    run.store = PrefStore::openOrRecover(storePath(o));
+    if (!run.store->recovery().empty()) err << "duskmere: " << run.store->recovery() << '\n';
 
     run.world = std::make_unique<World>(run.content->settings());
     World& world = *run.world;
@@ -141,7 +187,9 @@ void prepare(Run& run, const Options& o, bool headless, std::ostream& out, std::
             world.trace().setStream(&run.traceFile);
         }
     }
+    if (!run.store->recovery().empty()) world.traceEvent("store-recovered", {{"report", run.store->recovery()}});
     run.store->setFlushHook([&world] { world.traceEvent("flush"); });
+    installPlayerSettings(world, *run.store, o);
     installLocalGameServices(world, run.store->path());
     if (auto missing = GPGSIds::load(world.settings()); !missing.empty()) {
         std::string names;
@@ -161,6 +209,13 @@ void prepare(Run& run, const Options& o, bool headless, std::ostream& out, std::
     }
 }
 
+// A trace that can no longer be written ends the run: it is the record the run
+// was asked for.
+void checkTrace(World& world, const Options& o) {
+    if (!o.trace || world.trace().flush()) return;
+    throw TraceError("cannot write the trace '" + *o.trace + "': " + world.trace().writeError());
+}
+
 // What a scene-only bot run tells its caller: 0 once the bot finished its scene.
 int botVerdict(const bot::DemoBot& bot, bool sceneOnly, std::ostream& err) {
     if (!sceneOnly) return 0;
@@ -178,6 +233,7 @@ int botVerdict(const bot::DemoBot& bot, bool sceneOnly, std::ostream& err) {
 int finish(Run& run, const Options& o, std::ostream& out, std::ostream& err, const char* mode) {
     World& world = *run.world;
     if (run.store->dirty()) run.store->flush();
+    checkTrace(world, o);
     // The trace may own standard output: then every other word goes to standard error.
     std::ostream& report = o.trace && *o.trace == "-" ? err : out;
     if (run.bot) report << bot::summaryText(world, *run.store, run.bot->record());
@@ -190,8 +246,41 @@ int finish(Run& run, const Options& o, std::ostream& out, std::ostream& err, con
     return run.bot ? botVerdict(*run.bot, *o.bot == "scene", err) : 0;
 }
 
+// The player's settings over the window: the view (again whenever it changes), the
+// comfort vignette while the character moves, and the devices' controls. Chains
+// the hooks already set.
+void applyPlayerSettings(World& world, desktop::DesktopHooks& hooks, bool viewGiven, DesktopPlayer* player) {
+    auto* settings = world.system<PlayerSettingsSystem>();
+    if (!settings) return;
+    if (player)
+        settings->addApplier([player](const PlayerSettings& s) { player->devices().settings() = deviceSettingsFor(s.values()); });
+    auto vignette = std::make_shared<ComfortVignette>();
+    hooks.onRenderReady = [settings, viewGiven, vignette, ready = hooks.onRenderReady](RenderSystem& render) {
+        if (ready) ready(render);
+        settings->addApplier([&render, base = render.config(), viewGiven, vignette](const PlayerSettings& s) {
+            ViewConfig view = playerView(base, s, viewGiven);
+            view.vignette = vignette->value();
+            render.setConfig(view);
+        });
+    };
+    hooks.beforeFrame = [&world, settings, vignette, before = hooks.beforeFrame](double dt) {
+        if (before) before(dt);
+        auto* render = world.system<RenderSystem>();
+        const float strength = settings->settings.values().vignette;
+        if (!render || (strength == 0 && vignette->value() == 0)) return;
+        const Input& in = world.input();
+        const float moving = std::max(std::abs(in.getAxis("Horizontal")), std::abs(in.getAxis("Vertical")));
+        ViewConfig view = render->config();
+        view.vignette = vignette->update(strength, moving, static_cast<float>(dt));
+        render->setConfig(view);
+    };
+}
+
 int playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     World& world = *run.world;
+    // A screenshot run takes no devices and no sound, so its picture is repeatable.
+    std::unique_ptr<DesktopPlayer> player;
+    if (!o.screenshot) player = std::make_unique<DesktopPlayer>(world, *run.store, contentDir(o), !run.script && !run.bot, err);
     recordLevelChoice(o, *run.store);
     world.loadSceneNow(startScene(o));
     desktop::DesktopOptions d;
@@ -210,6 +299,8 @@ int playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& er
     hooks.finished = [&run, &o] {
         return (run.bot && run.bot->finished() && !o.seconds) || (run.script && run.script->quitRequested());
     };
+    if (player) player->attach(hooks);
+    applyPlayerSettings(world, hooks, o.viewGiven, player.get());
     desktop::runDesktop(world, *run.resources, d, hooks, err);
     return finish(run, o, out, err, "windowed");
 }
@@ -226,11 +317,18 @@ int play(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     const auto frames = static_cast<std::int64_t>(seconds * o.fps + 1e-9);
     for (std::int64_t f = 0; f < frames; ++f) {
         world.frame(dt);
+        if (world.trace().writeError().size()) checkTrace(world, o);
         if (run.watch) run.watch->sample();
         if (world.quitRequested() || (run.script && run.script->quitRequested())) break;
         if (run.bot && run.bot->finished() && !o.seconds) break;
     }
     return finish(run, o, out, err, "headless");
+}
+
+// What the store file holds once a run failed: the player's question after an error.
+std::string storeStateAfterFailure(const Run& run) {
+    if (!run.store || run.store->flushCount() == 0) return "The save store was left untouched.";
+    return "The save store holds this run's last successful save; changes after it were not saved.";
 }
 
 bool hasDisplay() {
@@ -249,13 +347,13 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
         out << usageText();
         return 0;
     }
+    // On the heap: the browser's loop outlives this call (it returns by unwinding).
+    auto owned = std::make_unique<Run>();
+    Run& run = *owned;
     try {
         if (o.prefsDump) return dumpStore(o, out);
         const bool windowed = !o.headless && hasDisplay();
         if (o.screenshot && !windowed) throw UsageError("'--screenshot' needs a display (try xvfb-run)");
-        // On the heap: the browser's loop outlives this call (it returns by unwinding).
-        auto owned = std::make_unique<Run>();
-        Run& run = *owned;
         prepare(run, o, !windowed, out, err);
         return windowed ? playWindowed(run, o, out, err) : play(run, o, out, err);
     } catch (const UsageError& e) {
@@ -280,8 +378,11 @@ int runProgram(const Options& o, std::ostream& out, std::ostream& err) {
         err << "duskmere: " << e.what() << "\nRun with --headless to play without a window.\n";
         return 1;
     } catch (const StoreError& e) {
-        err << "duskmere: " << e.what() << "\nThe save store was left untouched.\n";
+        err << "duskmere: " << e.what() << '\n' << storeStateAfterFailure(run) << '\n';
         return 4;
+    } catch (const TraceError& e) {
+        err << "duskmere: " << e.what() << '\n';
+        return 1;
     } catch (const std::exception& e) {
         err << "duskmere: the game failed: " << e.what() << '\n';
         return 1;

@@ -14,6 +14,7 @@
 #include "menus/logo_fade.hpp"
 #include "menus/menu_controller.hpp"
 #include "menus/privacy_policy.hpp"
+#include "menus/setting_row.hpp"
 #include "menus/ui_pop.hpp"
 #include "menus/ui_selector.hpp"
 
@@ -70,6 +71,10 @@ void registerMenuComponents(ComponentRegistry& registry) {
     registry.add<EULA>("EULA").op("OpenEula", &EULA::OpenEula);
     registry.add<PrivacyPolicy>("PrivacyPolicy").op("linkPrivacyPolicy", &PrivacyPolicy::linkPrivacyPolicy);
     registry.add<LinkToAppStore>("LinkToAppStore").op("RedirectAppStore", &LinkToAppStore::RedirectAppStore);
+    registry.add<SettingRow>("SettingRow").op("increase", &SettingRow::increase).op("decrease", &SettingRow::decrease);
+    registry.add<SettingsPanel>("SettingsPanel")
+        .op("ResetAll", &SettingsPanel::ResetAll)
+        .op("ResetControls", &SettingsPanel::ResetControls);
 }
 
 }  // namespace dm

@@ -4,6 +4,7 @@
 #include "enemies/enemy.hpp"
 #include "player/anouncer.hpp"
 #include "player/base_stats.hpp"
+#include "projectiles/disable_after.hpp"
 #include "projectiles/grenade_launcher_ammo.hpp"
 #include "projectiles/lifetime.hpp"
 #include "projectiles/playersbullet1.hpp"
@@ -14,6 +15,7 @@ namespace dm {
 void registerWeaponComponents(ComponentRegistry& registry) {
     registry.add<anouncer>("anouncer");
     registry.addAsset<BaseStats>("BaseStats");
+    registry.add<DisableAfter>("DisableAfter");
     registry.add<Enemy>("Enemy");
     registry.add<GrenadeLauncherAmmo>("GrenadeLauncherAmmo");
     registry.add<Lifetime>("Lifetime");

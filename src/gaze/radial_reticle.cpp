@@ -4,6 +4,7 @@
 #include "platform/content/fields.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/core/time.hpp"
+#include "platform/settings/player_settings.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/pointer_event_data.hpp"
 
@@ -16,15 +17,42 @@ Transform* RadialReticle::ReticleTransform() const {
     return o ? &o->transform() : nullptr;
 }
 
+namespace {
+// Opaque yellow reads against both the dark sky and the pale menu panels.
+constexpr Color kHighContrast{1, 0.92f, 0, 1};
+}  // namespace
+
 void RadialReticle::awake() {
     if (Transform* t = ReticleTransform()) {
         _originalScale = t->localScale();
         _originalRotation = t->localRotation();
     }
+    if (Image* dot = dotImage()) ownColor_ = dot->color;
+    if (Image* ring = _radialImage.get()) ownRadialColor_ = ring->color;
 }
 
 void RadialReticle::ShowRadialImage(bool isActive) {
     if (Image* image = _radialImage.get()) image->object().setActive(isActive);
+    applyLook();
+}
+
+Image* RadialReticle::dotImage() const {
+    SceneObject* o = _reticleTransform.get();
+    return o ? o->getComponent<Image>() : nullptr;
+}
+
+float RadialReticle::fillSeconds() const {
+    const PlayerSettings& settings = playerSettings(world());
+    return settings.chosen("gaze.dwell") ? settings.values().gazeDwell : _radialDuration;
+}
+
+// Untouched until the player picks a look, so the scene's own colours stand.
+void RadialReticle::applyLook() {
+    const PlayerSettingValues& v = playerSettings(world()).values();
+    if (!v.highContrastReticle && !lookApplied_) return;
+    lookApplied_ = v.highContrastReticle;
+    if (Image* dot = dotImage()) dot->color = v.highContrastReticle ? kHighContrast : ownColor_;
+    if (Image* ring = _radialImage.get()) ring->color = v.highContrastReticle ? kHighContrast : ownRadialColor_;
 }
 
 void RadialReticle::SetPosition() {
@@ -33,8 +61,10 @@ void RadialReticle::SetPosition() {
     if (!reticle || !camera) return reportMissing(reticle ? "_camera" : "_reticleTransform");
     const Transform& eye = camera->transform();
     reticle->setPosition(eye.position() + eye.forward() * _defaultDistance);
-    reticle->setLocalScale(_originalScale * _defaultDistance);
+    const float size = playerSettings(world()).values().reticleSize;
+    reticle->setLocalScale(size == 1 ? _originalScale * _defaultDistance : _originalScale * (_defaultDistance * size));
     reticle->setLocalRotation(_originalRotation);
+    applyLook();
 }
 
 void RadialReticle::SetPosition(const RaycastResult& hit) {
@@ -50,9 +80,10 @@ void RadialReticle::StartProgress() { _isRadialFilled = false; }
 
 bool RadialReticle::ProgressRadialImage() {
     if (_isRadialFilled) return false;
+    const float duration = fillSeconds();
     _timer += time().deltaTime();
-    setFill(_timer / _radialDuration);
-    if (_timer >= _radialDuration) {
+    setFill(_timer / duration);
+    if (_timer >= duration) {
         ResetProgress();
         _isRadialFilled = true;
         return true;

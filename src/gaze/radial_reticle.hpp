@@ -44,8 +44,17 @@ public:
     void describe(Fields& f) override;
     std::string validate() const override;
 
+    // The seconds a fill takes: the player's chosen dwell, else the scene's own.
+    float fillSeconds() const;
+
 private:
     void setFill(float amount);
+    // The player's reticle size and high-contrast look, re-applied when they change.
+    void applyLook();
+    Image* dotImage() const;
+    Color ownColor_;
+    Color ownRadialColor_;
+    bool lookApplied_ = false;
     void reportMissing(const char* field);
     bool reported_ = false;
 };

@@ -8,6 +8,7 @@
 #include "platform/core/scene_object.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/display.hpp"
+#include "platform/settings/player_settings.hpp"
 #include "platform/ui/event_system.hpp"
 
 #include <sstream>
@@ -32,6 +33,10 @@ void VRGazeController::GazeRaycast() {
     findTarget(*events);
 
     RadialReticle* reticle = _reticle.get();
+    if (_target)
+        slip_ = 0;
+    else if (slipForgiven())
+        return;
     if (_target && _target != _previousTarget)
         enterNewTarget(reticle);
     else if (_target)
@@ -61,10 +66,29 @@ void VRGazeController::enterNewTarget(RadialReticle* reticle) {
     if (VRTargetItem* previous = _previousTarget.get()) previous->GazeExit(m_pointerEventData);
     if (reticle) reticle->StartProgress();
     _previousTarget = _target;
+    if (playerSettings(world()).values().gazeConfirm && confirmPressed()) CompleteSelection();
 }
 
 void VRGazeController::restOnTarget(RadialReticle* reticle) {
+    if (playerSettings(world()).values().gazeConfirm) {
+        if (confirmPressed()) CompleteSelection();
+        return;
+    }
     if (reticle && reticle->ProgressRadialImage()) CompleteSelection();
+}
+
+// Within the grace the item keeps its highlight and its fill, as if still gazed.
+bool VRGazeController::slipForgiven() {
+    const float grace = playerSettings(world()).values().gazeGrace;
+    if (grace <= 0 || !_previousTarget) return false;
+    slip_ += time().deltaTime();
+    return slip_ <= grace;
+}
+
+// Fire1, the gamepad's A (which the devices give to Jump) and the viewer's button
+// (a screen tap, reported as the first mouse button) all confirm.
+bool VRGazeController::confirmPressed() const {
+    return input().getButtonDown("Fire1") || input().getButtonDown("Jump") || input().getMouseButtonDown(0);
 }
 
 void VRGazeController::leaveTargets(RadialReticle* reticle) {

@@ -38,9 +38,14 @@ private:
     void enterNewTarget(RadialReticle* reticle);
     void restOnTarget(RadialReticle* reticle);
     void leaveTargets(RadialReticle* reticle);
+    // The player's comfort: a short slip off the item is forgiven, and a button
+    // press may confirm instead of the ring.
+    bool slipForgiven();
+    bool confirmPressed() const;
 
     std::vector<RaycastResult> results_;  // reused: the cast runs every frame
     bool reportedNoEventSystem_ = false;
+    float slip_ = 0;  // game seconds the gaze has been off the previous item
 };
 
 }  // namespace dm

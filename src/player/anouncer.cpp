@@ -3,6 +3,7 @@
 
 #include "platform/core/scene_object.hpp"
 #include "platform/core/time.hpp"
+#include "platform/settings/player_settings.hpp"
 
 namespace dm {
 
@@ -14,7 +15,16 @@ void anouncer::start() { timer = kShowSeconds; }
 
 void anouncer::update() {
     timer -= time().deltaTime();
-    if (timer <= 0) object().setActive(false);
+    if (timer <= 0 && !heldForReading()) object().setActive(false);
+}
+
+// With subtitles on, a message outlasts its time until the player presses a
+// button, so it is there for as long as it takes to read.
+bool anouncer::heldForReading() const {
+    if (!playerSettings(world()).values().subtitles) return false;
+    const Input& in = input();
+    return !(in.getButtonDown("Fire1") || in.getButtonDown("Fire2") || in.getButtonDown("Jump") ||
+             in.getMouseButtonDown(0));
 }
 
 }  // namespace dm

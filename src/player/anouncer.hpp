@@ -14,6 +14,9 @@ public:
     void update() override;
 
     static void resetStatics() { timer = 0; }
+
+private:
+    bool heldForReading() const;
 };
 
 }  // namespace dm

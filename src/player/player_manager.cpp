@@ -82,6 +82,7 @@ void PlayerManager::damager(int damgeno) {
     // Small hits land exactly; larger ones spread from three below to two above.
     int taken = damgeno <= 5 ? damgeno : spread;
     CurrentHp -= static_cast<float>(taken);
+    input().requestRumble();
     traceEvent("damage", {{"amount", taken}, {"health", CurrentHp}});
     refreshHpBar();
     if (CurrentHp <= 0) die();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace dm::test {
 namespace {
 
@@ -29,6 +31,17 @@ TEST(Program, BadArgumentsAreNamedAndExitTwo) {
         {{"--set", "novalue"}, "'--set' takes KEY=VALUE"},
         {{"--headless", "--content", sourceContent(), "--scene", "99"}, "scene 99 is not in the build"},
         {{"--headless", "--input", "/nonexistent/script.txt"}, "cannot read input script"},
+        {{"--headless", "--input", DUSKMERE_SOURCE_DIR}, "cannot read input script"},
+        {{"--seconds", "1e308"}, "'--seconds' takes at most"},
+        {{"--seconds", "1e17"}, "'--seconds' takes at most"},
+        {{"--fps", "5e-324"}, "'--fps' takes a rate from 20 to 240"},
+        {{"--fps", "19.9"}, "'--fps' takes a rate from 20 to 240"},
+        {{"--fps", "241"}, "'--fps' takes a rate from 20 to 240"},
+        {{"--save", ""}, "'--save' takes a path, not an empty string"},
+        {{"--trace", ""}, "'--trace' takes a path"},
+        {{"--save", "--headless"}, "'--save' needs a value, not the option '--headless'"},
+        {{"--content", "--seconds", "1"}, "'--content' needs a value, not the option '--seconds'"},
+        {{"--headless=yes"}, "'--headless' takes no value"},
         {{"--level", "0"}, "'--level' takes a level from 1 to 15"},
         {{"--level", "16"}, "'--level' takes a level from 1 to 15"},
         {{"--scene", "1", "--arena"}, "give one of them"},
@@ -159,6 +172,18 @@ TEST(Program, HeadlessRunTracesAndStopsOnTime) {
                                    "--save", (dir / "s.sqlite").string(), "--trace", "-"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find(R"("frame":0,"time":0.0,"real":0.0,"event":"scene","index":0)"), std::string::npos) << r.out;
+}
+
+// OpenAL Soft speaks up (at log level 3) whenever it is asked for a device: a
+// headless run must never be heard from, even with a display present.
+TEST(Program, HeadlessRunsNeverOpenASoundDevice) {
+    TempDir dir;
+    setenv("ALSOFT_LOGLEVEL", "3", 1);
+    ProgramResult r = runDuskmere({"--headless", "--content", sourceContent(), "--seconds", "0.5", "--save",
+                                   (dir / "s.sqlite").string()});
+    unsetenv("ALSOFT_LOGLEVEL");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("AL lib"), std::string::npos) << r.err;
 }
 
 TEST(Program, SameSeedAndInputGiveTheSameTrace) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <utility>
 
 namespace dm::desktop {
 
@@ -32,6 +33,19 @@ ViewConfig viewConfig(const World& world, const DesktopOptions& o, const Desktop
     c.eyeHeight = world.settings().eyeTextureHeight;
     c.stereo = world.settings().stereo;
     return c;
+}
+
+// F11 and F12: between the frame drawn and its swap, so the picture is that frame.
+void serveRequests(WindowRequests& r, DesktopWindow& window, GlRenderer& gl, const ViewConfig& config, std::ostream& err) {
+    if (std::exchange(r.toggleFullscreen, false)) window.toggleFullscreen();
+    if (!r.screenshot) return;
+    std::string path = *std::exchange(r.screenshot, std::nullopt);
+    try {
+        writePng(path, config.windowWidth, config.windowHeight, gl.readPixels(config.windowWidth, config.windowHeight));
+        err << "duskmere: screenshot saved to " << path << '\n';
+    } catch (const std::exception& e) {
+        err << "duskmere: " << e.what() << '\n';
+    }
 }
 
 }  // namespace
@@ -67,6 +81,7 @@ void runDesktop(World& world, RenderResources& resources, const DesktopOptions& 
         if (hooks.beforeFrame) hooks.beforeFrame(delta);
         world.frame(delta);
         if (hooks.afterFrame) hooks.afterFrame();
+        if (hooks.requests) serveRequests(*hooks.requests, window, gl, config, err);
         if (shooting) {
             writePng(*o.screenshot, config.windowWidth, config.windowHeight, gl.readPixels(config.windowWidth, config.windowHeight));
             err << "duskmere: screenshot written to " << *o.screenshot << " at " << world.time().realTime() << " s\n";

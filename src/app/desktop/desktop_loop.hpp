@@ -33,7 +33,16 @@ struct DesktopOptions {
     std::optional<double> seconds;
 };
 
+// What the player's keys ask of the window while it runs (F11, F12); the loop
+// carries them out between frames and clears them.
+struct WindowRequests {
+    bool toggleFullscreen = false;
+    // A PNG of the next drawn frame; the loop says where it went, or why not.
+    std::optional<std::string> screenshot;
+};
+
 struct DesktopHooks {
+    WindowRequests* requests = nullptr;
     // Each window event, before the frame that follows it (devices read them here).
     std::function<void(const SDL_Event&)> onEvent;
     // Once a frame, before the world's frame, with that frame's real-time step.

@@ -54,6 +54,11 @@ void DesktopWindow::pumpEvents(const std::function<void(const SDL_Event&)>& hand
 
 void DesktopWindow::swap() { SDL_GL_SwapWindow(impl_->window); }
 
+void DesktopWindow::toggleFullscreen() {
+    bool full = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 int DesktopWindow::width() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(impl_->window, &w, &h);

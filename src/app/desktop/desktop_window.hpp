@@ -38,6 +38,8 @@ public:
     void pumpEvents(const std::function<void(const SDL_Event&)>& handler);
     bool closeRequested() const { return closeRequested_; }
     void swap();
+    // Between a window and the whole screen (at the desktop's own resolution).
+    void toggleFullscreen();
     // The drawable size in pixels (it can differ from the window size on high-density screens).
     int width() const;
     int height() const;

@@ -1,8 +1,11 @@
-// The global pause and handing sounds to the backend.
+// The global pause, handing sounds to the backend and keeping them in place.
 #include "platform/audio/audio_system.hpp"
 
 #include "platform/audio/sound_source.hpp"
+#include "platform/input/head_tracking.hpp"
+#include "platform/settings/player_settings.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace dm {
@@ -15,15 +18,53 @@ AudioSystem::AudioSystem(World& world, std::unique_ptr<AudioBackend> backend)
 void AudioSystem::setPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    backend_->setPaused(paused);
+    applyPause();
     world_.traceEvent("audio_pause", {{"value", paused}});
 }
 
-void AudioSystem::play(const SoundSource& source) {
-    backend_->play(Voice{source.handle(), source.clip, source.volume, source.loop});
+void AudioSystem::setSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    applyPause();
 }
 
-void AudioSystem::stop(const SoundSource& source) { backend_->stop(source.handle()); }
+void AudioSystem::applyPause() { backend_->setPaused(paused_ || suspended_); }
+
+void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) throw std::logic_error("AudioSystem needs a backend");
+    backend_ = std::move(backend);
+    playing_.clear();
+    applyPause();
+}
+
+void AudioSystem::play(const SoundSource& source) {
+    const float volume = source.volume * playerSettings(world_).values().volumeFor(source.clip);
+    backend_->play(Voice{source.handle(), source.clip, volume, source.loop, source.spatial,
+                         source.transform().position()});
+    if (std::find(playing_.begin(), playing_.end(), &source) == playing_.end())
+        playing_.emplace_back(const_cast<SoundSource&>(source));
+}
+
+void AudioSystem::stop(const SoundSource& source) {
+    backend_->stop(source.handle());
+    std::erase_if(playing_, [&](const Ref<SoundSource>& r) { return r == &source; });
+}
+
+void AudioSystem::draw() {
+    if (auto* heads = world_.system<HeadTrackingSystem>())
+        if (HeadTracking* head = heads->firstHead())
+            backend_->setListener(head->transform().position(), head->transform().rotation());
+    std::erase_if(playing_, [&](const Ref<SoundSource>& r) {
+        SoundSource* s = r.get();
+        if (!s) return true;
+        if (!backend_->playing(s->handle())) {
+            s->playing_ = false;
+            return true;
+        }
+        if (s->spatial) backend_->move(s->handle(), s->transform().position());
+        return false;
+    });
+}
 
 AudioSystem& audio(World& world) {
     AudioSystem* system = world.system<AudioSystem>();

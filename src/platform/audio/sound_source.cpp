@@ -4,6 +4,9 @@
 #include "platform/audio/audio_system.hpp"
 #include "platform/content/fields.hpp"
 
+#include <algorithm>
+#include <cctype>
+
 namespace dm {
 
 void SoundSource::play() {
@@ -35,10 +38,15 @@ void SoundSource::describe(Fields& f) {
     f.field("playOnAwake", playOnAwake);
     f.field("loop", loop);
     f.field("volume", volume);
+    f.field("spatial", spatial);
 }
 
 std::string SoundSource::validate() const {
     if (!(volume >= 0 && volume <= 1)) return "volume must be within 0..1";
+    // A clip is a file name in content/sounds, never a path out of it.
+    auto plain = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; };
+    if (!std::all_of(clip.begin(), clip.end(), plain))
+        return "clip '" + clip + "' must be a plain name (letters, digits, _ and -) of a file in content/sounds";
     return {};
 }
 

@@ -14,11 +14,12 @@ public:
     bool playOnAwake = true;
     bool loop = false;
     float volume = 1;  // 0..1
+    bool spatial = true;  // heard from where the object is; false for music and menu ticks
 
     // Starts the clip from the beginning; an inactive or disabled source stays silent.
     void play();
     void stop();
-    // Until stopped: clip lengths are the backend's business, not modelled here.
+    // Until stopped, or until a real output says a one-shot has ended.
     bool isPlaying() const { return playing_; }
     // How many times the clip was started.
     int playCount() const { return playCount_; }
@@ -29,6 +30,7 @@ public:
     std::string validate() const override;
 
 private:
+    friend class AudioSystem;  // tells a source when its one-shot has ended
     bool playing_ = false;
     int playCount_ = 0;
 };

@@ -2,6 +2,8 @@
 // checked, and references resolved, before any scene runs.
 #include "platform/content/content.hpp"
 
+#include "platform/content/json_check.hpp"
+
 #include "platform/core/scene_object.hpp"
 #include "platform/ui/ui_event.hpp"
 
@@ -103,7 +105,23 @@ ContentError::ContentError(std::string file, std::string objectPath, std::string
     : std::runtime_error(describeError(file, objectPath, field, what)),
       file_(std::move(file)),
       objectPath_(std::move(objectPath)),
-      field_(std::move(field)) {}
+      field_(std::move(field)),
+      detail_(what) {}
+
+// --- reading JSON ------------------------------------------------------------------
+
+namespace {
+// Every way JSON text can be bad, as a content error of `file`: too deep, a number
+// out of range, or malformed.
+json parseContentJson(std::string_view text, const std::string& file) {
+    if (auto problem = checkJsonText(text)) throw ContentError(file, problem->objectPath, problem->field, problem->what);
+    try {
+        return json::parse(text.begin(), text.end());
+    } catch (const json::exception& e) {
+        throw ContentError(file, "", "", std::string("malformed JSON: ") + e.what());
+    }
+}
+}  // namespace
 
 // --- applying values -------------------------------------------------------------
 
@@ -254,6 +272,8 @@ public:
     void compileTemplate(CompiledTemplate& t);
     std::unique_ptr<CompiledTree> compileScene(const Content::Source& src);
     void compileAssets();
+    // The file being compiled.
+    const std::string& file() const { return file_; }
 
 private:
     struct Pending {
@@ -298,15 +318,11 @@ private:
     std::string file_;
     std::vector<std::string> expanding_;  // template names being expanded, for cycles
     std::map<const ComponentType*, std::unique_ptr<Component>> prototypes_;
+    // Object paths by tree and ordinal, filled as they are asked for.
+    mutable std::map<const CompiledTree*, std::vector<std::string>> paths_;
 };
 
-json Compiler::parse(std::string_view text) const {
-    try {
-        return json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        fail("", "", std::string("malformed JSON: ") + e.what());
-    }
-}
+json Compiler::parse(std::string_view text) const { return parseContentJson(text, file_); }
 
 Component& Compiler::prototype(const ComponentType& type) {
     auto& p = prototypes_[&type];
@@ -320,10 +336,16 @@ bool Compiler::objectHas(const CompiledObject& obj, bool (*matches)(const Compon
     return false;
 }
 
+// Each object's path is built once from its parent's, so deep hierarchies cost
+// their size, not their size times their depth.
 std::string Compiler::objectPath(const CompiledTree& tree, int ordinal) const {
-    std::string path;
-    for (int i = ordinal; i >= 0; i = tree.objects[static_cast<std::size_t>(i)].parent)
-        path = tree.objects[static_cast<std::size_t>(i)].name + (path.empty() ? "" : "/" + path);
+    std::vector<std::string>& memo = paths_[&tree];
+    if (memo.size() < tree.objects.size()) memo.resize(tree.objects.size());
+    std::string& path = memo[static_cast<std::size_t>(ordinal)];
+    if (path.empty()) {
+        const CompiledObject& o = tree.objects[static_cast<std::size_t>(ordinal)];
+        path = o.parent < 0 ? o.name : objectPath(tree, o.parent) + "/" + o.name;
+    }
     return path;
 }
 
@@ -752,6 +774,7 @@ void Compiler::compileTemplate(CompiledTemplate& t) {
     std::vector<Pending> pending;
     CompiledTree tree;
     tree.file = src.file;
+    paths_.erase(&tree);
     collect(root, -1, tree, pending);
     Context ctx{&tree, true, {}, {}};
     finishTree(ctx, pending);
@@ -769,6 +792,7 @@ std::unique_ptr<CompiledTree> Compiler::compileScene(const Content::Source& src)
         if (it.key() != "objects") fail("", it.key(), "unknown scene key");
     auto tree = std::make_unique<CompiledTree>();
     tree->file = src.file;
+    paths_.erase(tree.get());
     std::vector<Pending> pending;
     for (const json& obj : spec["objects"]) collect(obj, -1, *tree, pending);
     Context ctx{tree.get(), false, {}, {}};
@@ -823,6 +847,22 @@ float readNumber(const json& j, const std::string& file, const std::string& key,
     return j.get<float>();
 }
 
+// JSON, or else a bare word taken as a string; JSON that is too deep or holds a
+// number out of range is an error, not a word.
+json overrideValue(const SettingOverride& o, const std::string& file) {
+    json value;
+    try {
+        value = json::parse(o.second);
+    } catch (const json::parse_error&) {
+        return o.second;
+    } catch (const json::exception& e) {
+        auto problem = checkJsonText(o.second);
+        settingsFail(file, o.first, problem ? problem->what : std::string(e.what()));
+    }
+    if (auto problem = checkJsonText(o.second)) settingsFail(file, o.first, problem->what);
+    return value;
+}
+
 void applyOverride(json& root, const SettingOverride& o, const std::string& file) {
     json* node = &root;
     std::string key = o.first;
@@ -832,13 +872,7 @@ void applyOverride(json& root, const SettingOverride& o, const std::string& file
         std::string part = key.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
         if (part.empty()) settingsFail(file, key, "malformed setting name");
         if (dot == std::string::npos) {
-            json value;
-            try {
-                value = json::parse(o.second);
-            } catch (const json::parse_error&) {
-                value = o.second;  // a bare word is a string
-            }
-            (*node)[part] = value;
+            (*node)[part] = overrideValue(o, file);
             return;
         }
         if (!node->contains(part)) (*node)[part] = json::object();
@@ -952,10 +986,9 @@ Settings readSettings(const json& root, const std::string& file) {
 
 }  // namespace
 
-// The same fault, told of the flag instead of the file.
-std::string bareFault(const ContentError& e) {
-    return std::string(e.what()).substr(describeError(e.file(), e.objectPath(), e.field(), "").size());
-}
+// The same fault, told of the flag instead of the file. From the kept detail, not
+// by cutting what(): a key holding a NUL byte ends what() early.
+std::string bareFault(const ContentError& e) { return e.detail(); }
 
 SettingOverrideError::SettingOverrideError(const SettingOverride& o, const ContentError& e)
     : ContentError("'--set " + o.first + "=" + o.second + "'", "", e.field(), bareFault(e)) {}
@@ -963,12 +996,7 @@ SettingOverrideError::SettingOverrideError(const SettingOverride& o, const Conte
 // The file is read alone first, so its faults are blamed on it; each override is
 // then checked as it is applied, so a typo on the command line names the flag.
 Settings parseSettings(std::string_view text, const std::string& file, const std::vector<SettingOverride>& overrides) {
-    json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        settingsFail(file, "", std::string("malformed JSON: ") + e.what());
-    }
+    json root = parseContentJson(text, file);
     if (!root.is_object()) settingsFail(file, "", "settings are one JSON object");
     Settings s = readSettings(root, file);
     for (const SettingOverride& o : overrides) {
@@ -988,22 +1016,47 @@ Content::Content(const ComponentRegistry& registry) : registry_(registry) {}
 Content::~Content() = default;
 
 namespace {
-std::string readFile(const std::filesystem::path& path) {
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) throw ContentError(path.string(), "", "", "this is a folder, not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ContentError(path.string(), "", "", "cannot read the file");
     std::ostringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) throw ContentError(path.string(), "", "", "cannot read the file");
     return ss.str();
 }
 
-std::vector<std::filesystem::path> jsonFilesIn(const std::filesystem::path& dir) {
-    std::vector<std::filesystem::path> out;
+// The .json files anywhere below `dir`, sorted; a folder that cannot be listed is
+// a content error naming it.
+std::vector<fs::path> jsonFilesIn(const fs::path& dir) {
+    std::vector<fs::path> out;
     std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return out;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path());
+    if (!fs::is_directory(dir, ec)) return out;
+    fs::recursive_directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code typeEc;
+        if (it->is_regular_file(typeEc) && it->path().extension() == ".json") out.push_back(it->path());
+    }
+    if (ec) {
+        fs::path where = it != end ? it->path() : dir;
+        throw ContentError(where.string(), "", "", "cannot read the folder: " + ec.message());
+    }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// A scene the build names, resolved through links, inside the content folder.
+fs::path scenePath(const fs::path& root, const fs::path& dir, const std::string& name, const std::string& buildFile) {
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(dir / name, ec);
+    if (ec) throw ContentError(buildFile, "", "scenes", "scene '" + name + "': " + ec.message());
+    auto rel = p.lexically_relative(root);
+    if (rel.empty() || *rel.begin() == "..")
+        throw ContentError(buildFile, "", "scenes", "scene '" + name + "' lies outside the content folder");
+    return p;
 }
 }  // namespace
 
@@ -1025,15 +1078,19 @@ int Content::addSceneText(std::string_view text, const std::string& file) {
 
 void Content::compile() {
     Compiler compiler(*this);
-    compiler.compileAssets();
-    for (auto& [name, t] : templates_) compiler.compileTemplate(*t);
-    scenes_.clear();
-    for (const Source& s : sceneSources_) scenes_.push_back(compiler.compileScene(s));
+    // A library error the checks did not foresee is still this file's fault.
+    try {
+        compiler.compileAssets();
+        for (auto& [name, t] : templates_) compiler.compileTemplate(*t);
+        scenes_.clear();
+        for (const Source& s : sceneSources_) scenes_.push_back(compiler.compileScene(s));
+    } catch (const json::exception& e) {
+        throw ContentError(compiler.file(), "", "", e.what());
+    }
 }
 
 void Content::loadDirectory(const std::filesystem::path& dir, const std::vector<SettingOverride>& overrides) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec))
+    if (std::error_code ec; !std::filesystem::is_directory(dir, ec))
         throw ContentError(dir.string(), "", "", "no content folder here");
     std::filesystem::path settingsFile = dir / "settings.json";
     settings_ = parseSettings(readFile(settingsFile), settingsFile.string(), overrides);
@@ -1041,21 +1098,15 @@ void Content::loadDirectory(const std::filesystem::path& dir, const std::vector<
     for (const auto& p : jsonFilesIn(dir / "assets")) addAssetText(p.stem().string(), readFile(p), p.string());
 
     std::filesystem::path buildFile = dir / "build.json";
-    json build;
-    try {
-        build = json::parse(readFile(buildFile));
-    } catch (const json::parse_error& e) {
-        throw ContentError(buildFile.string(), "", "", std::string("malformed JSON: ") + e.what());
-    }
+    json build = parseContentJson(readFile(buildFile), buildFile.string());
     if (!build.is_object() || !build.contains("scenes") || !build["scenes"].is_array() || build.size() != 1)
         throw ContentError(buildFile.string(), "", "scenes", "expected {\"scenes\": [scene files]}");
-    std::filesystem::path root = std::filesystem::weakly_canonical(dir);
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(dir, ec);
+    if (ec) throw ContentError(dir.string(), "", "", "cannot resolve the content folder: " + ec.message());
     for (const json& s : build["scenes"]) {
         if (!s.is_string()) throw ContentError(buildFile.string(), "", "scenes", "scene entries are file names");
-        std::filesystem::path p = std::filesystem::weakly_canonical(dir / s.get<std::string>());
-        auto rel = p.lexically_relative(root);
-        if (rel.empty() || *rel.begin() == "..")
-            throw ContentError(buildFile.string(), "", "scenes", "scene '" + s.get<std::string>() + "' lies outside the content folder");
+        fs::path p = scenePath(root, dir, s.get<std::string>(), buildFile.string());
         addSceneText(readFile(p), p.string());
     }
     if (sceneSources_.empty()) throw ContentError(buildFile.string(), "", "scenes", "the build lists no scene");

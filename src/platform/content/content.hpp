@@ -24,9 +24,11 @@ public:
     const std::string& file() const { return file_; }
     const std::string& objectPath() const { return objectPath_; }
     const std::string& field() const { return field_; }
+    // What is wrong, without file, object and field.
+    const std::string& detail() const { return detail_; }
 
 private:
-    std::string file_, objectPath_, field_;
+    std::string file_, objectPath_, field_, detail_;
 };
 
 // A setting given on the command line: a dotted key and a value (JSON, or a bare string).

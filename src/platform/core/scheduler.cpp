@@ -3,6 +3,8 @@
 #include "platform/core/scheduler.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace dm {
 
@@ -74,6 +76,16 @@ void Scheduler::schedule(Handle owner, Handle component, std::string name, doubl
     if (onOwnershipChange) onOwnershipChange(owner, +1);
 }
 
+namespace {
+// A rate too small to move a due time this far along the clock would owe calls
+// for ever; such a call resumes just after now instead.
+double nextDue(const auto& call, double now) {
+    double next = call.due + call.rate;
+    if (next > call.due) return next;
+    return std::nextafter(now + kClockSlack, std::numeric_limits<double>::infinity());
+}
+}  // namespace
+
 void Scheduler::run(const SchedulerClock& now) {
     ++busy_;
     const std::size_t taskCount = tasks_.size();
@@ -91,7 +103,7 @@ void Scheduler::run(const SchedulerClock& now) {
         while (!calls_[i].dead && now.game + kClockSlack >= calls_[i].due) {
             std::function<void()> fn = calls_[i].call;  // the call may schedule more
             if (calls_[i].rate > 0)
-                calls_[i].due += calls_[i].rate;
+                calls_[i].due = nextDue(calls_[i], now.game);
             else
                 kill(calls_[i]);
             fn();

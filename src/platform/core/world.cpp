@@ -471,7 +471,16 @@ void World::fixedSteps() {
     if (steps == settings_.maxStepsPerFrame) accumulator_ = std::min(accumulator_, step);
 }
 
+// Long frames are part of the contract (timers and repeating calls catch up, the
+// physics runs its capped steps), but an endless or negative one has no meaning:
+// it counts as the longest frame, or as none.
+double World::clampFrameDelta(double realDelta) {
+    if (!(realDelta > 0)) return 0;
+    return std::min(realDelta, kMaxFrameDelta);
+}
+
 void World::frame(double realDelta) {
+    realDelta = clampFrameDelta(realDelta);
     ++time_.frameCount_;
     time_.unscaledDeltaTime_ = realDelta;
     time_.deltaTime_ = realDelta * time_.timeScale_;

@@ -169,6 +169,9 @@ public:
     // --- the frame ---
     // Runs one frame of `realDelta` unscaled seconds.
     void frame(double realDelta);
+    // The delta frame() uses: 0 for a negative or NaN one, at most kMaxFrameDelta.
+    static constexpr double kMaxFrameDelta = 3600;
+    static double clampFrameDelta(double realDelta);
     // Runs pending removals and a requested scene load (normally the frame's end).
     void endOfFrame();
     void requestQuit() { quitRequested_ = true; }

@@ -1,6 +1,9 @@
 // Head tracking: live heads sign up with the system, which turns them each frame.
 #include "platform/input/head_tracking.hpp"
 
+#include "platform/input/snap_turn.hpp"
+#include "platform/settings/player_settings.hpp"
+
 #include <algorithm>
 
 namespace dm {
@@ -26,8 +29,15 @@ void HeadTrackingSystem::untrack(HeadTracking& head) {
     std::erase_if(heads_, [&](const Ref<HeadTracking>& r) { return r == &head || !r; });
 }
 
+HeadTracking* HeadTrackingSystem::firstHead() const {
+    for (const Ref<HeadTracking>& ref : heads_)
+        if (HeadTracking* head = ref.get(); head && head->isActiveAndEnabled()) return head;
+    return nullptr;
+}
+
 void HeadTrackingSystem::beginFrame() {
-    const Quat pose = world_.input().headPose();
+    Quat pose = world_.input().headPose();
+    if (playerSettings(world_).values().levelHorizon) pose = withoutRoll(pose);
     for (const Ref<HeadTracking>& ref : heads_) {
         HeadTracking* head = ref.get();
         if (!head || !head->isActiveAndEnabled()) continue;

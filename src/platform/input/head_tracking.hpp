@@ -21,8 +21,11 @@ public:
     // Picks up the heads already live in the world; later ones sign up themselves.
     explicit HeadTrackingSystem(World& world);
 
-    // Sets each live head's local rotation to the input's head pose, before any tick.
+    // Sets each live head's local rotation to the input's head pose, before any tick;
+    // without its roll when the player keeps the horizon level.
     void beginFrame() override;
+    // The first live head (the ears of the sound), or null.
+    HeadTracking* firstHead() const;
 
 private:
     friend class HeadTracking;

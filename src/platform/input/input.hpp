@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dm {
@@ -46,6 +47,11 @@ public:
     bool getMouseButtonUp(int button) const { return mouseState(button).up; }
 
     Quat headPose() const { return headPose_; }
+
+    // Asks the devices for a short rumble (the player was hurt). It waits for the
+    // next poll; devices that cannot rumble, and headless runs, let it go.
+    void requestRumble() { rumbleRequested_ = true; }
+    bool takeRumbleRequest() { return std::exchange(rumbleRequested_, false); }
 
     // Feeding, for backends and tests. beginFrame forgets this frame's edges and
     // keeps what is held, the axes and the head pose.
@@ -90,6 +96,7 @@ private:
     std::array<ButtonState, static_cast<std::size_t>(Key::Count)> keys_{};
     std::array<ButtonState, kMouseButtons> mouse_{};
     Quat headPose_ = identityQuat;
+    bool rumbleRequested_ = false;
 };
 
 // Where input comes from: desktop devices, an input script, the demo bot.

@@ -11,8 +11,10 @@
 
 namespace dm {
 
-// http://, https:// and market:// addresses (scheme in any case) with something
-// after the "://", and no spaces or control characters anywhere.
+// Well-formed http:// and https:// addresses (scheme in any case): a host with an
+// optional port, no user information, and only the characters an address may
+// hold (percent-escapes for the rest); and the store's market:// addresses under
+// the same rules of characters.
 bool isAllowedLink(std::string_view address);
 
 class LinkOpener {

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <charconv>
 #include <cmath>
 #include <ostream>
@@ -56,8 +58,26 @@ void Trace::write(std::string_view name, const std::string* path, std::initializ
             },
             f.value.value);
     std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (out_) *out_ << line << '\n';
+    if (out_) {
+        errno = 0;
+        *out_ << line << '\n';
+        checkStream();
+    }
     if (recording_) lines_.push_back(std::move(line));
+}
+
+void Trace::checkStream() {
+    if (*out_ || !writeError_.empty()) return;
+    writeError_ = errno != 0 ? std::strerror(errno) : "write failed";
+}
+
+bool Trace::flush() {
+    if (out_) {
+        errno = 0;
+        out_->flush();
+        checkStream();
+    }
+    return writeError_.empty();
 }
 
 }  // namespace dm

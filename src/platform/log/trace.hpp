@@ -63,12 +63,19 @@ public:
     // An event about one object: its path comes right after the event's name.
     void event(std::string_view name, std::string_view path, std::initializer_list<TraceField> fields);
     bool active() const { return out_ || recording_; }
+    // Flushes the stream; false once any write to it has failed. The reason is the
+    // system's (errno) at the first failure, empty while writes succeed.
+    bool flush();
+    const std::string& writeError() const { return writeError_; }
 
 private:
     std::ostream* out_ = nullptr;
     bool recording_ = false;
     std::vector<std::string> lines_;
     std::function<TraceClock()> clock_;
+    std::string writeError_;
+
+    void checkStream();
 
     void write(std::string_view name, const std::string* path, std::initializer_list<TraceField> fields);
 };

@@ -15,6 +15,8 @@ namespace dm {
 namespace {
 // Closer than this counts as there: corners, the stopping point, moves by others.
 constexpr float kReached = 1e-3f;
+// How near its stopping point, in radii, an agent held back by neighbours waits.
+constexpr float kSettleReach = 6;
 
 void requireNonNegative(float value, const char* what) {
     if (!(value >= 0)) throw std::invalid_argument(std::string("NavMeshAgent ") + what + " must be at least 0");
@@ -182,6 +184,7 @@ void NavMeshAgent::refreshCorners() {
 
 void NavMeshAgent::resetPath() {
     hasPath_ = false;
+    settled_ = false;
     corridorCount_ = 0;
     corners_.clear();
     toEnd_.clear();
@@ -202,6 +205,7 @@ bool NavMeshAgent::warp(Vec3 position) {
     poly_ = poly;
     meshGeneration_ = nav->meshGeneration();
     position_ = onMesh;
+    settled_ = false;
     halt();
     writePosition();
     if (hasPath_) replan();
@@ -227,11 +231,15 @@ void NavMeshAgent::step(float dt) {
     // A corridor cut short by its buffer is extended once its end is reached.
     if (toStop <= kReached && truncated_ && replan()) toStop = remainingDistance() - stopAt;
     if (toStop <= kReached) return halt();
+    if (settled_ && toStop <= settledToStop_ + radius_) return halt();
+    settled_ = false;
     speedNow_ = moveTowards(speedNow_, brakingSpeed(toStop, dt), acceleration_ * dt);
     const Vec3 heading = walk(std::min(speedNow_ * dt, toStop));
     velocity_ = heading * speedNow_;
     if (remainingDistance() - stopAt <= kReached) halt();
+    // The walk and the turn reach the transform in one write and one read back.
     turn(dt);
+    writePosition();
 }
 
 // The speed to aim for: the full speed, or, braking, the speed from which slowing by
@@ -245,7 +253,7 @@ float NavMeshAgent::brakingSpeed(float toStop, float dt) const {
 }
 
 // Walks `length` along the corners, through as many as it reaches; returns the
-// direction of the last stretch walked.
+// direction of the last stretch walked. The transform follows when the step writes it.
 Vec3 NavMeshAgent::walk(float length) {
     Vec3 heading = normalized(velocity_);
     while (length > 0 && nextCorner_ < corners_.size()) {
@@ -260,7 +268,6 @@ Vec3 NavMeshAgent::walk(float length) {
         length = reaches ? length - gap : 0;
         if (reaches) ++nextCorner_;
     }
-    writePosition();
     return heading;
 }
 
@@ -306,6 +313,38 @@ void NavMeshAgent::followCorridor(const PolyRef* visited, int count) {
     for (int k = 0; k < detour; ++k) corridor_[k] = visited[count - 1 - k];
     corridorCount_ = detour + kept;
     if (detour > 0) cornersStale_ = true;
+}
+
+// A push against the way it walks, with its stopping point already within a few
+// radii, means the spot is taken: the agent stops there instead of pressing on.
+void NavMeshAgent::settle(Vec3 offset) {
+    if (settled_ || !hasPath_ || offset.x * velocity_.x + offset.z * velocity_.z >= 0) return;
+    const float toStop = remainingDistance() - (autoBraking_ ? stoppingDistance_ : 0);
+    if (toStop > kSettleReach * radius_) return;
+    settled_ = true;
+    settledToStop_ = toStop;
+}
+
+bool NavMeshAgent::isPlaced() const {
+    const NavigationWorld* nav = navigation();
+    return poly_ && nav && nav->mesh() && meshGeneration_ == nav->meshGeneration();
+}
+
+void NavMeshAgent::shove(Vec3 offset, bool touching) {
+    if (!touching) settled_ = false;
+    if (offset.x * offset.x + offset.z * offset.z <= kReached * kReached) return;
+    settle(offset);
+    NavigationWorld& nav = *navigation();
+    Vec3 reached = position_ + offset;
+    const int count = nav.mesh()->moveAlongSurface(poly_, position_, position_ + offset, reached,
+                                                   nav.visitedScratch(), NavigationWorld::kMaxVisited);
+    if (count == 0) return;
+    if (hasPath_)
+        followCorridor(nav.visitedScratch(), count);
+    else
+        poly_ = nav.visitedScratch()[count - 1];
+    position_ = nav.mesh()->closestPoint(poly_, reached);
+    writePosition();
 }
 
 void NavMeshAgent::turn(float dt) {

@@ -60,6 +60,11 @@ public:
 private:
     friend class NavigationWorld;
     void step(float dt);
+    // On the current mesh, where its last step or placing left it.
+    bool isPlaced() const;
+    // Moved aside by `offset` over the surface, by neighbours it stood inside.
+    void shove(Vec3 offset, bool touching);
+    void settle(Vec3 offset);
     NavigationWorld* navigation() const;
     void enlist();
     bool place();
@@ -105,6 +110,10 @@ private:
     std::size_t nextCorner_ = 0;
     float speedNow_ = 0;
     Vec3 velocity_{0, 0, 0};
+    // Pushed back by neighbours close to its stopping point: it waits there, at rest,
+    // while it still touches one and its stopping point comes no further away.
+    bool settled_ = false;
+    float settledToStop_ = 0;
 };
 
 }  // namespace dm

@@ -64,6 +64,21 @@ std::unique_ptr<NavMesh> NavigationWorld::cachedOrBuilt(const NavGeometry& geome
 void NavigationWorld::advance(float dt) {
     if (dt <= 0) return;
     for (NavMeshAgent* agent : agents_) agent->step(dt);
+    keepApart();
+}
+
+// Once every agent has walked its frame, overlapping ones are pushed apart over the
+// mesh; what each was heading for, and its velocity, stay as its walk left them.
+void NavigationWorld::keepApart() {
+    bodies_.clear();
+    placed_.clear();
+    for (NavMeshAgent* agent : agents_)
+        if (agent->isPlaced()) {
+            bodies_.push_back({agent->position_, agent->radius_, agent->height_});
+            placed_.push_back(agent);
+        }
+    const std::vector<Vec3>& push = separation_.resolve(bodies_);
+    for (std::size_t i = 0; i < placed_.size(); ++i) placed_[i]->shove(push[i], separation_.touching(i));
 }
 
 void NavigationWorld::enlist(NavMeshAgent& agent) { agents_.push_back(&agent); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/world.hpp"
+#include "platform/navigation/agent_separation.hpp"
 #include "platform/navigation/nav_mesh.hpp"
 
 #include <cstdint>
@@ -56,6 +57,7 @@ public:
 
 private:
     std::unique_ptr<NavMesh> cachedOrBuilt(const NavGeometry& geometry, std::string& problem);
+    void keepApart();
 
     World& world_;
     std::unique_ptr<NavMesh> mesh_;
@@ -64,6 +66,9 @@ private:
     std::filesystem::path cacheDirectory_;
     bool fromCache_ = false;
     std::vector<NavMeshAgent*> agents_;
+    AgentSeparation separation_;
+    std::vector<AgentSeparation::Body> bodies_;  // the placed agents, in the order of `placed_`
+    std::vector<NavMeshAgent*> placed_;
     std::vector<Vec3> corners_;
     std::vector<PolyRef> visited_;
 };

@@ -11,6 +11,7 @@
 #include "platform/render/render_resources.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/scene_lighting.hpp"
+#include "platform/settings/player_settings.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/selectable.hpp"
@@ -34,12 +35,22 @@ constexpr std::array<std::string_view, 5> kShadowLayers{"Player", "Enemy", "Play
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// The player's colour-blind safe shots: vermillion against sky blue (Okabe and
+// Ito's palette), told apart by every common kind of colour blindness.
+constexpr Color kSafeEnemyShot{0.835f, 0.369f, 0.0f, 1};
+constexpr Color kSafePlayerShot{0.337f, 0.706f, 0.914f, 1};
+
+Color recoloured(Color own, Color safe) { return {safe.r, safe.g, safe.b, own.a}; }
+
 }  // namespace
 
 struct DrawListBuilder::Walk {
     const World& world;
     DrawList& out;
     std::uint32_t shadowMask = 0;
+    // With the safe shot palette: the shots' layers, else -1.
+    int enemyShotLayer = -1;
+    int playerShotLayer = -1;
     int canvasOrder = 0;
     bool inCanvas = false;
     bool lightFound = false;
@@ -60,9 +71,13 @@ void DrawListBuilder::build(const World& world, const ViewConfig& config, DrawLi
     const Camera* cam = Camera::main(world);
     if (!cam) return;
     out.eyes = eyeViews(*cam, config);
-    Walk w{world, out, 0, 0, false, false, {}};
+    Walk w{world, out, 0, -1, -1, 0, false, false, {}};
     for (std::string_view name : kShadowLayers)
         if (int layer = world.settings().layerIndex(name); layer >= 0) w.shadowMask |= 1u << layer;
+    if (playerSettings(world).values().shotPalette == 1) {
+        w.enemyShotLayer = world.settings().layerIndex("EnemyProjectile");
+        w.playerShotLayer = world.settings().layerIndex("PlayerProjectile");
+    }
     for (const auto& root : world.roots()) visit(*root, w);
     // Panels stack by sorting order; within one, the scene order puts children over parents.
     std::stable_sort(w.canvasQuads.begin(), w.canvasQuads.end(),
@@ -152,6 +167,13 @@ void DrawListBuilder::addMesh(const Renderer& r, Walk& w) {
     inst.model = model;
     inst.color = m.color;
     inst.emission = m.emissionColor;
+    const int layer = r.object().layer();
+    if (layer == w.enemyShotLayer || layer == w.playerShotLayer) {
+        const Color safe = layer == w.enemyShotLayer ? kSafeEnemyShot : kSafePlayerShot;
+        const float glow = std::max({m.emissionColor.r, m.emissionColor.g, m.emissionColor.b});
+        inst.color = recoloured(m.color, safe);
+        inst.emission = {safe.r * glow, safe.g * glow, safe.b * glow, m.emissionColor.a};
+    }
     inst.uvOffsetScale = {m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x, m.mainTextureScale.y};
     inst.depth = glm::length(centre - w.out.eyes.front().position);
     it->second.instances.push_back(inst);
@@ -210,7 +232,7 @@ void DrawListBuilder::addGraphic(const Graphic& g, Walk& w, std::vector<UiQuad>&
 // are placed in the rectangle's unit space (-0.5..0.5) and cut where they leave it.
 std::vector<DrawListBuilder::GlyphBox> DrawListBuilder::layoutText(const Text& t, float rectW, float rectH) const {
     std::vector<GlyphBox> boxes;
-    const float em = static_cast<float>(t.fontSize) * kWorldUnitsPerPoint * std::fabs(t.transform().lossyScale().y);
+    const float em = t.shownFontSize() * kWorldUnitsPerPoint * std::fabs(t.transform().lossyScale().y);
     const float lineH = font_->lineHeight() * em;
     std::u32string text = decodeUtf8(t.text);
     auto width = [&](std::size_t from, std::size_t to) {
@@ -271,9 +293,10 @@ void DrawListBuilder::addText(const Text& t, const Mat4& rect, Color color, std:
     const float rectW = t.width * std::fabs(scale.x), rectH = t.height * std::fabs(scale.y);
     if (rectW <= 0 || rectH <= 0) return;
     TextLayout& layout = layouts_[&t];
-    if (layout.text != t.text || layout.fontSize != t.fontSize || layout.width != rectW || layout.height != rectH ||
+    const float size = t.shownFontSize();  // the player's text size changes it while the game runs
+    if (layout.text != t.text || layout.fontSize != size || layout.width != rectW || layout.height != rectH ||
         layout.alignment != t.alignment || layout.emScale != std::fabs(scale.y)) {
-        layout = {t.text, t.fontSize, rectW, rectH, t.alignment, std::fabs(scale.y), layoutText(t, rectW, rectH), 0};
+        layout = {t.text, size, rectW, rectH, t.alignment, std::fabs(scale.y), layoutText(t, rectW, rectH), 0};
     }
     layout.frame = frame_;
     for (const GlyphBox& box : layout.boxes) {

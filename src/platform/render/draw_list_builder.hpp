@@ -43,7 +43,7 @@ private:
     };
     struct TextLayout {
         std::string text;
-        int fontSize = 0;
+        float fontSize = 0;  // as drawn
         float width = 0, height = 0;
         std::string alignment;
         float emScale = 0;

@@ -21,6 +21,8 @@ struct ViewConfig {
     int eyeWidth = 1440;
     int eyeHeight = 1600;
     StereoSettings stereo;
+    // 0..1: how much the edge of the view is darkened (the player's comfort vignette).
+    float vignette = 0;
 };
 
 // A view from a pose, looking along its +Z, with a vertical field of view in degrees.

@@ -4,13 +4,20 @@
 
 #include "platform/core/number_text.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <ctime>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <sstream>
 #include <system_error>
 
@@ -20,13 +27,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The file holds one table; kind says how to read value (0: 32-bit integer
-// stored as INTEGER, 1: float stored as REAL). user_version marks the layout.
-constexpr int kStoreVersion = 1;
+// The file holds the prefs table; kind says how to read value (0: 32-bit integer
+// stored as INTEGER, 1: float stored as REAL). user_version marks the layout:
+// version 2 adds a one-row checksum table (CRC-32 of the entries), written in
+// the same transaction; version 1 files, from before it, are read as they are
+// and gain the checksum at their next flush.
+constexpr int kStoreVersion = 2;
+constexpr int kUncheckedVersion = 1;
 constexpr int kIntKind = 0;
 constexpr int kFloatKind = 1;
 constexpr const char* kCreateTable =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value NOT NULL)";
+constexpr const char* kCreateChecksum = "CREATE TABLE IF NOT EXISTS checksum(value INTEGER NOT NULL)";
 constexpr std::string_view kColumns[] = {"key", "kind", "value"};
 constexpr int kBusyTimeoutMs = 2000;
 
@@ -190,17 +202,59 @@ PrefStore::Entry decodeRow(const Connection& c, Statement& s) {
     c.fail(where + "has kind " + s.text(1) + " with " + typeName(valueType) + " value");
 }
 
+// CRC-32 over the entries in key order: key, a zero byte, kind, value's bytes.
+// Any change to a key, a type or a value changes it.
+std::int64_t checksumOf(std::vector<PrefStore::Entry> entries) {
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    uLong crc = crc32(0L, Z_NULL, 0);
+    auto add = [&crc](const void* data, std::size_t size) {
+        crc = crc32(crc, static_cast<const Bytef*>(data), static_cast<uInt>(size));
+    };
+    for (const auto& e : entries) {
+        add(e.key.data(), e.key.size());
+        const unsigned char kind[2] = {0, static_cast<unsigned char>(e.isFloat ? kFloatKind : kIntKind)};
+        add(kind, sizeof kind);
+        if (e.isFloat)
+            add(&e.floatValue, sizeof e.floatValue);
+        else
+            add(&e.intValue, sizeof e.intValue);
+    }
+    return static_cast<std::int64_t>(crc);
+}
+
+void checkChecksum(const Connection& c, const std::vector<PrefStore::Entry>& entries) {
+    std::optional<std::int64_t> stored;
+    {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(c.get(), "SELECT value FROM checksum", -1, &raw, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            c.fail("it has no checksum");
+        }
+        sqlite3_finalize(raw);
+    }
+    Statement s(c, "SELECT value FROM checksum");
+    int rows = 0;
+    while (s.step()) {
+        ++rows;
+        if (sqlite3_column_type(s.get(), 0) == SQLITE_INTEGER) stored = sqlite3_column_int64(s.get(), 0);
+    }
+    if (rows != 1 || !stored) c.fail("its checksum is damaged");
+    if (*stored != checksumOf(entries))
+        c.fail("its entries fail their checksum (the file was damaged or changed outside the game)");
+}
+
 std::vector<PrefStore::Entry> readEntries(const fs::path& path) {
     int version = 0;
     Connection c = openForRead(path, version);
     checkIntact(c);
-    if (version != kStoreVersion)
+    if (version != kStoreVersion && version != kUncheckedVersion)
         c.fail("unknown store version " + std::to_string(version) + " (expected " +
                std::to_string(kStoreVersion) + ")");
     checkLayout(c);
     Statement s(c, "SELECT key, kind, value FROM prefs");
     std::vector<PrefStore::Entry> out;
     while (s.step()) out.push_back(decodeRow(c, s));
+    if (version == kStoreVersion) checkChecksum(c, out);
     return out;
 }
 
@@ -226,13 +280,27 @@ void writeEntries(const fs::path& file, bool create, const fs::path& storePath,
     Connection c(file, flags, Action::write, storePath);
     c.exec("PRAGMA synchronous = FULL");
     c.exec("BEGIN IMMEDIATE");
-    if (create) {
-        c.exec(kCreateTable);
-        c.exec(("PRAGMA user_version = " + std::to_string(kStoreVersion)).c_str());
-    }
+    if (create) c.exec(kCreateTable);
+    c.exec(kCreateChecksum);
+    c.exec(("PRAGMA user_version = " + std::to_string(kStoreVersion)).c_str());
     c.exec("DELETE FROM prefs");
     insertEntries(c, entries);
+    c.exec("DELETE FROM checksum");
+    c.exec(("INSERT INTO checksum(value) VALUES(" + std::to_string(checksumOf(entries)) + ")").c_str());
     c.exec("COMMIT");
+}
+
+// Makes a rename in `file`'s folder durable: without it a power cut may bring
+// back the folder as it was before the rename.
+void syncFolder(const fs::path& file, const fs::path& storePath) {
+    fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw storeError(storePath, Action::write, "cannot sync its folder: " + std::string(std::strerror(errno)));
+    int rc = ::fsync(fd);
+    int err = errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder; they have nothing to lose by it.
+    if (rc != 0 && err != EINVAL) throw storeError(storePath, Action::write, "cannot sync its folder: " + std::string(std::strerror(err)));
 }
 
 bool isEmptyFile(const fs::path& file) {
@@ -246,8 +314,9 @@ void removeFile(const fs::path& file) {
 }
 
 // A new store is built beside its final name and renamed into place, so a crash
-// never leaves a half-made file where the store belongs.
-void createStore(const fs::path& path, const std::vector<PrefStore::Entry>& entries) {
+// never leaves a half-made file where the store belongs. `reportAs` is the file
+// errors name.
+void createStore(const fs::path& path, const std::vector<PrefStore::Entry>& entries, const fs::path& reportAs) {
     fs::path partial = path;
     partial += ".partial";
     fs::path partialJournal = partial;
@@ -255,10 +324,11 @@ void createStore(const fs::path& path, const std::vector<PrefStore::Entry>& entr
     removeFile(partial);
     removeFile(partialJournal);
     try {
-        writeEntries(partial, true, path, entries);
+        writeEntries(partial, true, reportAs, entries);
         std::error_code ec;
         fs::rename(partial, path, ec);
-        if (ec) throw storeError(path, Action::write, ec.message());
+        if (ec) throw storeError(reportAs, Action::write, ec.message());
+        syncFolder(path, reportAs);
     } catch (...) {
         removeFile(partial);
         removeFile(partialJournal);
@@ -274,7 +344,41 @@ void writeStore(const fs::path& path, const std::vector<PrefStore::Entry>& entri
     if (fs::exists(path, ec) && !isEmptyFile(path))
         writeEntries(path, false, path, entries);
     else
-        createStore(path, entries);
+        createStore(path, entries, path);
+}
+
+// "<store>.damaged-YYYYMMDD-HHMMSS", with a number added should that be taken.
+fs::path asideName(const fs::path& path) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    fs::path base = path;
+    base += std::string(".damaged-") + stamp;
+    fs::path candidate = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(candidate, ec); ++n) {
+        candidate = base;
+        candidate += "-" + std::to_string(n);
+    }
+    return candidate;
+}
+
+// Moves a bad store, and the journal that belongs to it, out of the way, so that
+// nothing of it is lost and nothing of it is rolled into the store put in its place.
+fs::path moveAside(const fs::path& path) {
+    fs::path aside = asideName(path);
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) throw storeError(path, Action::write, "cannot move the damaged file aside: " + ec.message());
+    fs::path journal = path, asideJournal = aside;
+    journal += "-journal";
+    asideJournal += "-journal";
+    if (fs::exists(journal, ec)) fs::rename(journal, asideJournal, ec);
+    if (ec) throw storeError(path, Action::write, "cannot move the damaged file's journal aside: " + ec.message());
+    syncFolder(path, path);
+    return aside;
 }
 
 }  // namespace
@@ -296,9 +400,32 @@ std::unique_ptr<PrefStore> PrefStore::open(const fs::path& path) {
     // A zero-byte file holds nothing (a save interrupted before its first write, or
     // one emptied by hand): it opens as a fresh store.
     if (isEmptyFile(path)) return store;
-    for (auto& e : readEntries(path))
-        store->values_.insert_or_assign(std::move(e.key), Value{e.isFloat, e.intValue, e.floatValue});
+    store->onDisk_ = readEntries(path);
+    store->hasOnDisk_ = true;
+    for (const auto& e : store->onDisk_) store->values_.insert_or_assign(e.key, Value{e.isFloat, e.intValue, e.floatValue});
     return store;
+}
+
+std::unique_ptr<PrefStore> PrefStore::openOrRecover(const fs::path& path) {
+    try {
+        return open(path);
+    } catch (const StoreError& damaged) {
+        std::error_code ec;
+        const fs::path backup = backupPathOf(path);
+        if (!fs::is_regular_file(path, ec) || !fs::is_regular_file(backup, ec)) throw;
+        std::unique_ptr<PrefStore> store;
+        try {
+            store = open(backup);
+        } catch (const StoreError& alsoBad) {
+            throw StoreError(path, std::string(damaged.what()) + "; its backup is no better: " + alsoBad.what());
+        }
+        fs::path aside = moveAside(path);
+        createStore(path, store->onDisk_, path);
+        store->path_ = path;
+        store->recovery_ = std::string(damaged.what()) + "; the damaged file was moved to '" + aside.string() +
+                           "' and the backup '" + backup.string() + "' restored in its place";
+        return store;
+    }
 }
 
 int PrefStore::getInt(std::string_view key) const {
@@ -339,9 +466,20 @@ void PrefStore::deleteAll() {
 }
 
 void PrefStore::flush() {
-    if (!path_.empty()) writeStore(path_, entries());
+    std::vector<Entry> replaced;
+    bool backUp = false;
+    if (!path_.empty()) {
+        std::vector<Entry> now = entries();
+        writeStore(path_, now);
+        replaced = std::exchange(onDisk_, std::move(now));
+        backUp = std::exchange(hasOnDisk_, true);
+    }
+    ++flushCount_;
     dirty_ = false;
     if (flushHook_) flushHook_();
+    // The generation just replaced becomes the backup. The new one is on disk
+    // already, so a failure here loses only the older copy, and says so.
+    if (backUp) createStore(backupPathOf(path_), replaced, backupPathOf(path_));
 }
 
 std::vector<PrefStore::Entry> PrefStore::entries() const {
@@ -390,6 +528,12 @@ std::string dumpPrefs(const PrefStore& store) {
         out += '\n';
     }
     return out;
+}
+
+fs::path backupPathOf(const fs::path& store) {
+    fs::path backup = store;
+    backup += ".backup";
+    return backup;
 }
 
 fs::path defaultStorePath() {

@@ -34,8 +34,14 @@ public:
 
     // Reads the whole file into memory. A missing file gives an empty store and
     // nothing is created until the first flush; a file that is not a readable
-    // store throws StoreError and is left as it was.
+    // store, or whose entries fail their checksum, throws StoreError and is left
+    // as it was.
     static std::unique_ptr<PrefStore> open(const std::filesystem::path& path);
+    // As open, but a store that cannot be read or fails its checksum is moved
+    // aside (renamed with the date and time) and its backup, when that is sound,
+    // put in its place; recovery() then says what happened. Without a sound
+    // backup it throws as open does and changes nothing.
+    static std::unique_ptr<PrefStore> openOrRecover(const std::filesystem::path& path);
     // A store with no file: flush only clears the dirty flag and calls the hook.
     PrefStore();
     PrefStore(const PrefStore&) = delete;
@@ -52,10 +58,17 @@ public:
     void deleteKey(std::string_view key);
     void deleteAll();
 
-    // Writes the whole in-memory state to the file: after a crash the file holds
-    // either the previous flush or this one. Creates missing parent directories.
-    // Throws StoreError, leaving the store dirty, when the file cannot be written.
+    // Writes the whole in-memory state to the file, with a checksum of the entries
+    // in the same transaction: after a crash the file holds either the previous
+    // flush or this one. Then keeps the generation it replaced as the backup.
+    // Creates missing parent directories. Throws StoreError, leaving the store
+    // dirty, when the file cannot be written.
     void flush();
+    // Successful flushes of this store so far.
+    int flushCount() const { return flushCount_; }
+    // After openOrRecover replaced a bad store: what was wrong and where the bad
+    // file went. Empty otherwise.
+    const std::string& recovery() const { return recovery_; }
     // Whether there are changes since the last flush (or the open).
     bool dirty() const { return dirty_; }
     // Called after every successful flush.
@@ -78,7 +91,15 @@ private:
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
     std::function<void()> flushHook_;
+    // What the file held at the open or the last flush: the next backup.
+    std::vector<Entry> onDisk_;
+    bool hasOnDisk_ = false;
+    int flushCount_ = 0;
+    std::string recovery_;
 };
+
+// The backup kept beside a store: "<store>.backup".
+std::filesystem::path backupPathOf(const std::filesystem::path& store);
 
 // Every key, sorted, one a line: key, tab, "int" or "float", tab, value. Floats
 // are in the shortest form that reads back to the same float.

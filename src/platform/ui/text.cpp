@@ -2,6 +2,7 @@
 #include "platform/ui/text.hpp"
 
 #include "platform/content/fields.hpp"
+#include "platform/settings/player_settings.hpp"
 
 namespace dm {
 
@@ -10,6 +11,12 @@ void Text::describe(Fields& f) {
     f.field("text", text);
     f.field("fontSize", fontSize);
     f.field("alignment", alignment);
+}
+
+float Text::shownFontSize() const {
+    const int percent = playerSettings(world()).values().textSize;
+    if (percent == 100) return static_cast<float>(fontSize);
+    return static_cast<float>(fontSize) * static_cast<float>(percent) / 100.0f;
 }
 
 std::string Text::validate() const {

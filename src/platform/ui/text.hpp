@@ -15,6 +15,9 @@ public:
     // centred vertically.
     std::string alignment = "center";
 
+    // The size drawn: the authored one, grown by the player's text size setting.
+    float shownFontSize() const;
+
     void describe(Fields& f) override;
     std::string validate() const override;
 };

@@ -86,7 +86,7 @@ TEST_F(AudioTest, RemovingAPlayingSourceStopsIt) {
     EXPECT_EQ(backend->stops, 1);
 }
 
-TEST(SoundSourceTest, VolumeOutsideZeroToOneIsBadContent) {
+TEST(SoundSourceTest, AVolumeOutsideZeroToOneOrAClipThatIsAPathIsBadContent) {
     for (float v : {-0.1f, 1.5f, std::numeric_limits<float>::quiet_NaN()}) {
         SoundSource s;
         s.volume = v;
@@ -94,6 +94,12 @@ TEST(SoundSourceTest, VolumeOutsideZeroToOneIsBadContent) {
     }
     SoundSource s;
     s.volume = 0;
+    EXPECT_TRUE(s.validate().empty());
+    for (const char* clip : {"../../etc/passwd", "sub/clip", "clip.wav", "a b"}) {
+        s.clip = clip;
+        EXPECT_NE(s.validate().find("plain name"), std::string::npos) << clip;
+    }
+    s.clip = "rifle_shot-2";
     EXPECT_TRUE(s.validate().empty());
 }
 

@@ -226,6 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadContent{"set a type the copy lacks", R"({"objects": [{"template": "Plain", "name": "P", "set": [{"type": "Gadget"}]}]})",
                    "the template's root has no Gadget"},
         BadContent{"set on a plain object", R"({"objects": [{"name": "A", "set": []}]})", "field 'set'"},
+        BadContent{"number beyond a double", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "count": 1e400}]}]})",
+                   "scene.json: object 'A': field 'count': the number 1e400 is beyond the range of a number (line 1, column 71)"},
         BadContent{"bad colour", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "tint": [2, 0, 0]}]}]})",
                    "field 'tint': expected a colour"}));
 

@@ -39,6 +39,25 @@ TEST(LinkAllowListTest, OnlyWebAndStoreAddressesPass) {
         {"https://", false},
         {"market:details?id=x", false},
         {"httpsx://x", false},
+        {"https://duskmere.example.org/eula/", true},
+        {"https://example.com:8080/x#top", true},
+        {"https://[::1]:8443/", true},
+        {"https://example.com/a(b)_c", true},
+        {"https://user:pass@example.com/", false},
+        {"https://@example.com/", false},
+        {"market://details@x?id=y", false},
+        {"https://:80/", false},
+        {"https://example.com:99999/", false},
+        {"https://exa_mple.com/", false},
+        {"https://example.com/`id`", false},
+        {"https://example.com/a|b", false},
+        {"https://example.com/\"x\"", false},
+        {"https://example.com/a\\b", false},
+        {"https://example.com/%zz", false},
+        {"https://example.com/%4", false},
+        {"https://example.com/\xE2\x80\xAEgpj.exe", false},  // right-to-left override
+        {"https://exa\xE2\x80\x8Bmple.com/", false},          // zero-width space
+        {"https://\xC3\xA9xample.com/", false},
     };
     for (const LinkCase& c : cases) EXPECT_EQ(isAllowedLink(c.address), c.allowed) << '"' << c.address << '"';
 }

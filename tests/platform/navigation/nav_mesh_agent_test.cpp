@@ -277,6 +277,31 @@ TEST_F(AgentTest, StoppingResettingAndDisablingHoldTheAgent) {
     EXPECT_EQ(a.transform().position(), reset);
 }
 
+// Chasers closing on one point from all round, the point renewed every frame as a
+// chaser does: they end side by side, not inside each other, and come to rest near it.
+TEST_F(AgentTest, ChasersConvergingOnOnePointEndApartAndStopNearIt) {
+    floor();
+    nav().rebuild();
+    std::vector<NavMeshAgent*> chasers;
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * 0.785398f;
+        chasers.push_back(&agent({8 * std::cos(a), 0, 8 * std::sin(a)}));
+    }
+    chasers.push_back(&agent({8, 0, 0}));  // one starts on another's spot
+    for (int frame = 0; frame < 600; ++frame) {
+        for (NavMeshAgent* c : chasers) ASSERT_TRUE(c->setDestination({0, 0, 0}));
+        w.step(1, kFrame);
+    }
+    for (std::size_t i = 0; i < chasers.size(); ++i) {
+        const Vec3 p = chasers[i]->transform().position();
+        EXPECT_LT(across(p, {0, 0, 0}), 4 * chasers[i]->radius()) << "chaser " << i;
+        EXPECT_LT(magnitude(chasers[i]->velocity()), 0.2f) << "chaser " << i;
+        for (std::size_t j = i + 1; j < chasers.size(); ++j)
+            EXPECT_GT(across(p, chasers[j]->transform().position()), 1.8f * chasers[i]->radius())
+                << "chasers " << i << " and " << j;
+    }
+}
+
 TEST(NavigationSystem, AgentsMadeBeforeTheSystemWalkOnceGivenADestination) {
     test::TestWorld w{{}, false};
     SceneObject& floor = w.make("floor");

@@ -589,6 +589,7 @@ struct GlRenderer::Impl {
             compose.set("uK", stereo ? Vec2{config.stereo.k1, config.stereo.k2} : Vec2{0, 0});
             compose.set("uAspect", halfAspect);
             compose.set("uTanHalf", 1.0f / list.eyes[static_cast<std::size_t>(e)].projection[1][1]);
+            compose.set("uVignette", config.vignette);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             ++drawCalls;
         }

@@ -261,6 +261,7 @@ uniform sampler2D uEye;
 uniform vec2 uK;       // k1, k2
 uniform float uAspect;   // width over height of this eye's part of the window
 uniform float uTanHalf;  // tangent of half the vertical field of view
+uniform float uVignette; // 0..1, darkening toward the edge of the eye
 out vec4 fragColor;
 vec3 toSrgb(vec3 c) {
     return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
@@ -279,7 +280,9 @@ void main() {
         fragColor = vec4(0.0, 0.0, 0.0, 1.0);
         return;
     }
-    fragColor = vec4(toSrgb(texture(uEye, uv).rgb), 1.0);
+    // Dark from a little past half way out; 0 leaves every pixel as it was.
+    float edge = smoothstep(0.45, 1.0, length(p));
+    fragColor = vec4(toSrgb(texture(uEye, uv).rgb) * (1.0 - uVignette * edge), 1.0);
 }
 )"};
 

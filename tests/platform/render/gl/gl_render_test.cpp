@@ -2,11 +2,14 @@
 // pixels read back: eyes, the interpupillary distance, the flat view, the radial
 // fill, sprite-sheet cells, linear blending and text kept inside its rectangle.
 #include "app/desktop/desktop_window.hpp"
+#include "app/desktop/pause_panel.hpp"
 #include "platform/core/scene_object.hpp"
+#include "platform/input/head_tracking.hpp"
 #include "platform/render/billboard_renderer.hpp"
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
 #include "platform/render/particle_system.hpp"
+#include "platform/settings/player_settings.hpp"
 #include "support/render_scene.hpp"
 
 #include <epoxy/gl.h>
@@ -214,6 +217,45 @@ TEST_F(GlRenderTest, TextDrawsPixelsInsideItsRectangleOnly) {
     EXPECT_EQ(outside, 0);
 }
 
+// The player's comfort vignette darkens the edge of the view and leaves the middle.
+TEST_F(GlRenderTest, TheComfortVignetteDarkensTheEdgeByItsStrength) {
+    scene.load(test::renderScene(R"({"name": "Wall", "position": [0, 0, 1], "scale": [6, 6, 1],
+        "components": [{"type": "MeshRenderer", "mesh": "quad", "sharedMaterial": "white"}]})"),
+               {{"white", R"({"type": "Material", "color": [1, 1, 1, 1], "unlit": true})"}});
+    int lastEdge = 256;
+    for (float strength : {0.0f, 0.5f, 1.0f}) {
+        ViewConfig c = view(ViewMode::Mono);
+        c.vignette = strength;
+        Pixels p = draw(c, "vignette");
+        EXPECT_GT(p.at(kW / 2, kH / 2)[0], 250) << strength;
+        const int edge = p.at(2, 2)[0];
+        if (strength == 0) {
+            EXPECT_GT(edge, 250);
+        }
+        EXPECT_LT(edge, lastEdge) << strength;
+        lastEdge = edge;
+    }
+    EXPECT_LT(lastEdge, 30);
+}
+
+// Larger text draws more of the same words, within the same rectangle.
+TEST_F(GlRenderTest, ThePlayersTextSizeDrawsTextLarger) {
+    std::vector<int> lit;
+    for (const char* size : {"normal", "larger"}) {
+        scene.load(test::renderScene(canvas(R"({"name": "Label", "components": [{"type": "Text", "width": 6,
+            "height": 3, "fontSize": 40, "color": [1, 1, 1, 1], "text": "Menu"}]})")));
+        auto& settings = scene.world->addSystem(std::make_unique<PlayerSettingsSystem>(*scene.world)).settings;
+        settings.override("access.textSize", size);
+        Pixels p = draw(view(ViewMode::Mono), size);
+        int n = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) n += p.at(x, y)[0] > 96;
+        lit.push_back(n);
+    }
+    ASSERT_GT(lit[0], 20);
+    EXPECT_NEAR(static_cast<double>(lit[1]) / lit[0], 2.25, 0.5) << "one and a half times as tall and wide";
+}
+
 TEST_F(GlRenderTest, TheReticleShowsOverGeometryNearerThanIt) {
     scene.load(test::renderScene(R"({"name": "Cube", "position": [0, 0, 2], "scale": [1.5, 1.5, 1.5],
         "components": [{"type": "MeshRenderer", "mesh": "cube", "sharedMaterial": "red"}]},
@@ -245,6 +287,40 @@ TEST_F(GlRenderTest, APlayerCastsAShadowOnTheGroundBelow) {
     auto [sx, sy] = pixelOf({0.6f, 0, 2});
     auto [lx, ly] = pixelOf({-0.6f, 0, 2});
     EXPECT_LT(p.at(sx, sy)[0] + 40, p.at(lx, ly)[0]) << "the floor under the ball is darker than beside it";
+}
+
+// The pause board stands in front of the head over the scene: four buttons with
+// their labels; the one under the gaze lights up and its ring fills.
+TEST_F(GlRenderTest, ThePausePanelShowsAheadWithTheGazedButtonLit) {
+    scene.load(test::renderScene(""));
+    scene.world->addSystem(std::make_unique<HeadTrackingSystem>(*scene.world));
+    scene.world->findByPath("Head")->addComponent<HeadTracking>();
+    PausePanel panel(*scene.world);
+    panel.open();
+    ViewConfig flat = view(ViewMode::Mono);
+    Pixels before = draw(flat, "pause_panel");
+    panel.update(1.0f);  // the gaze rests on "Recenter view", straight ahead
+    Pixels lit_ = draw(flat, "pause_panel_gazed");
+    // Rows 0.2 m apart at 2 m: 6.4 pixels apart in this view, 22 pixels wide.
+    auto band = [](const Pixels& p, double row, int& lit) {
+        int yc = static_cast<int>(std::lround(kH / 2.0 + 6.4 * row));
+        double blue = 0;
+        lit = 0;
+        for (int y = yc - 1; y <= yc + 1; ++y)
+            for (int x = kW / 2 - 10; x <= kW / 2 + 10; ++x) {
+                lit += !p.dark(x, y);
+                blue += p.at(x, y)[2];
+            }
+        return blue / 63;
+    };
+    for (double row : {-1.0, 0.0, 1.0, 2.0}) {
+        int lit = 0;
+        band(before, row, lit);
+        EXPECT_GT(lit, 50) << "button row " << row;
+    }
+    EXPECT_TRUE(before.dark(4, kH / 2)) << "the scene beside the board";
+    int lit = 0;
+    EXPECT_GT(band(lit_, 0, lit), band(before, 0, lit) + 15) << "the gazed button lights up";
 }
 
 // A model keeps the colours of its parts: the health pick-up's green box and white

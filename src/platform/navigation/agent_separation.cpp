@@ -1,0 +1,109 @@
+// Agents pushed apart: a few relaxation rounds over the neighbouring pairs, each body
+// moved by the mean of its pushes, so a crowd settles without shaking.
+#include "platform/navigation/agent_separation.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace dm {
+
+namespace {
+// Rounds and the share of each overlap a round removes: agents settle within a frame
+// or two without being thrown apart by one deep overlap.
+constexpr int kRounds = 4;
+constexpr float kResolve = 0.7f;
+// Pairs are gathered once a frame a little beyond touching, so that bodies a round's
+// push brings together are still seen.
+constexpr float kSlack = 0.5f;
+constexpr float kCoincident = 1e-4f;
+
+// Bodies on the very same spot split along a direction fixed by their order, so the
+// result does not depend on rounding.
+Vec3 splitDirection(std::int32_t i) {
+    const float angle = static_cast<float>(i) * 2.39996323f;  // the golden angle spreads them round
+    return {std::cos(angle), 0, std::sin(angle)};
+}
+}  // namespace
+
+std::uint32_t AgentSeparation::slotOf(std::int32_t cx, std::int32_t cz) const {
+    const auto h = static_cast<std::uint32_t>(cx) * 73856093u ^ static_cast<std::uint32_t>(cz) * 19349663u;
+    return h & static_cast<std::uint32_t>(heads_.size() - 1);
+}
+
+void AgentSeparation::bucket(const std::vector<Body>& bodies, float cell) {
+    const std::size_t n = bodies.size();
+    heads_.assign(std::bit_ceil(2 * n), -1);
+    next_.resize(n);
+    cellX_.resize(n);
+    cellZ_.resize(n);
+    for (std::size_t i = n; i-- > 0;) {  // backwards, so each slot lists its bodies in order
+        cellX_[i] = static_cast<std::int32_t>(std::floor(bodies[i].position.x / cell));
+        cellZ_[i] = static_cast<std::int32_t>(std::floor(bodies[i].position.z / cell));
+        const std::uint32_t slot = slotOf(cellX_[i], cellZ_[i]);
+        next_[i] = heads_[slot];
+        heads_[slot] = static_cast<std::int32_t>(i);
+    }
+}
+
+// Every pair close enough to touch this frame (a slack beyond their radii), each once, the lower index first.
+void AgentSeparation::gatherPairs(const std::vector<Body>& bodies) {
+    pairs_.clear();
+    const auto n = static_cast<std::int32_t>(bodies.size());
+    for (std::int32_t i = 0; i < n; ++i) {
+        const Body& a = bodies[i];
+        for (std::int32_t dx = -1; dx <= 1; ++dx)
+            for (std::int32_t dz = -1; dz <= 1; ++dz) {
+                const std::int32_t cx = cellX_[i] + dx, cz = cellZ_[i] + dz;
+                for (std::int32_t j = heads_[slotOf(cx, cz)]; j >= 0; j = next_[j]) {
+                    if (j <= i || cellX_[j] != cx || cellZ_[j] != cz) continue;
+                    const Body& b = bodies[j];
+                    if (std::abs(a.position.y - b.position.y) >= std::max(a.height, b.height)) continue;
+                    const float reach = a.radius + b.radius + kSlack;
+                    const float ex = a.position.x - b.position.x, ez = a.position.z - b.position.z;
+                    if (ex * ex + ez * ez >= reach * reach) continue;
+                    pairs_.emplace_back(i, j);
+                    touching_[i] = touching_[j] = 1;
+                }
+            }
+    }
+}
+
+const std::vector<Vec3>& AgentSeparation::resolve(const std::vector<Body>& bodies) {
+    const std::size_t n = bodies.size();
+    push_.assign(n, vec::zero);
+    touching_.assign(n, 0);
+    if (n < 2) return push_;
+    float widest = 0;
+    for (const Body& b : bodies) widest = std::max(widest, b.radius);
+    const float cell = std::max(2 * widest + kSlack, 1e-3f);
+    bucket(bodies, cell);
+    gatherPairs(bodies);
+    if (pairs_.empty()) return push_;
+
+    moved_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) moved_[i] = bodies[i].position;
+    for (int round = 0; round < kRounds; ++round) {
+        sum_.assign(n, vec::zero);
+        weight_.assign(n, 0);
+        for (auto [i, j] : pairs_) {
+            const float reach = bodies[i].radius + bodies[j].radius;
+            Vec3 apart{moved_[i].x - moved_[j].x, 0, moved_[i].z - moved_[j].z};
+            const float d2 = apart.x * apart.x + apart.z * apart.z;
+            if (d2 >= reach * reach) continue;
+            const float d = std::sqrt(d2);
+            apart = d > kCoincident ? apart / d : splitDirection(i);
+            const Vec3 share = apart * ((reach - d) * 0.5f * kResolve);
+            sum_[i] += share;
+            sum_[j] -= share;
+            weight_[i] += 1;
+            weight_[j] += 1;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            if (weight_[i] > 0) moved_[i] += sum_[i] / weight_[i];
+    }
+    for (std::size_t i = 0; i < n; ++i) push_[i] = moved_[i] - bodies[i].position;
+    return push_;
+}
+
+}  // namespace dm
