@@ -45,6 +45,8 @@ file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX ".*/(desktop|native)/.*")
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX ".*/navigation/(nav_mesh|nav_mesh_builder)\\.cpp$")
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX ".*/links/desktop_links\\.cpp$")
+# SDL is the desktop's device layer; the page reads the browser's own events.
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX ".*/input/sdl_devices\\.cpp$")
 add_library(duskmere_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(duskmere_platform PUBLIC src)
 target_include_directories(duskmere_platform SYSTEM PUBLIC "${WEB_INCLUDE}" "${WEB_INCLUDE}/stb")
@@ -73,6 +75,6 @@ target_link_options(duskmere PRIVATE
   "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
   -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sEXPORTED_RUNTIME_METHODS=FS,callMain,ccall -sEXPORTED_FUNCTIONS=_main,_dm_web_position -sINVOKE_RUN=0
   -sALLOW_MEMORY_GROWTH=1 -sMODULARIZE=1 -sEXPORT_NAME=createDuskmere -sEXIT_RUNTIME=1
-  -sENVIRONMENT=web,node -lidbfs.js
+  -sENVIRONMENT=web,node -lidbfs.js -lopenal
   "--js-library=${CMAKE_SOURCE_DIR}/web/navigation_library.js")
 set_target_properties(duskmere PROPERTIES SUFFIX ".js")

@@ -5,7 +5,13 @@
 #include "app/bot/bot_summary.hpp"
 #include "app/bot/demo_bot.hpp"
 #include "app/desktop/desktop_loop.hpp"
+#ifndef __EMSCRIPTEN__
 #include "app/desktop/desktop_player.hpp"
+#else
+namespace dm {
+class DesktopPlayer;  // the page feeds the browser's own devices (src/app/web/)
+}
+#endif
 #include "app/desktop/desktop_window.hpp"
 #include "app/content_location.hpp"
 #include "game/game_registry.hpp"
@@ -252,8 +258,12 @@ int finish(Run& run, const Options& o, std::ostream& out, std::ostream& err, con
 void applyPlayerSettings(World& world, desktop::DesktopHooks& hooks, bool viewGiven, DesktopPlayer* player) {
     auto* settings = world.system<PlayerSettingsSystem>();
     if (!settings) return;
+#ifndef __EMSCRIPTEN__
     if (player)
         settings->addApplier([player](const PlayerSettings& s) { player->devices().settings() = deviceSettingsFor(s.values()); });
+#else
+    (void)player;
+#endif
     auto vignette = std::make_shared<ComfortVignette>();
     hooks.onRenderReady = [settings, viewGiven, vignette, ready = hooks.onRenderReady](RenderSystem& render) {
         if (ready) ready(render);
@@ -279,8 +289,13 @@ void applyPlayerSettings(World& world, desktop::DesktopHooks& hooks, bool viewGi
 int playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& err) {
     World& world = *run.world;
     // A screenshot run takes no devices and no sound, so its picture is repeatable.
+#ifndef __EMSCRIPTEN__
     std::unique_ptr<DesktopPlayer> player;
     if (!o.screenshot) player = std::make_unique<DesktopPlayer>(world, *run.store, contentDir(o), !run.script && !run.bot, err);
+    DesktopPlayer* devices = player.get();
+#else
+    DesktopPlayer* devices = nullptr;
+#endif
     recordLevelChoice(o, *run.store);
     world.loadSceneNow(startScene(o));
     desktop::DesktopOptions d;
@@ -299,8 +314,10 @@ int playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& er
     hooks.finished = [&run, &o] {
         return (run.bot && run.bot->finished() && !o.seconds) || (run.script && run.script->quitRequested());
     };
+#ifndef __EMSCRIPTEN__
     if (player) player->attach(hooks);
-    applyPlayerSettings(world, hooks, o.viewGiven, player.get());
+#endif
+    applyPlayerSettings(world, hooks, o.viewGiven, devices);
     desktop::runDesktop(world, *run.resources, d, hooks, err);
     return finish(run, o, out, err, "windowed");
 }

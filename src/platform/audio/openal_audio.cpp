@@ -2,11 +2,8 @@
 // clip loaded on first use, the listener on the head camera.
 #include "platform/audio/openal_audio.hpp"
 
+#include "platform/audio/al_ext.hpp"
 #include "platform/audio/wav_clip.hpp"
-
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <algorithm>
 #include <array>

@@ -3,6 +3,7 @@
 #include "platform/settings/player_settings.hpp"
 
 #include "platform/audio/openal_audio.hpp"
+#include "platform/core/number_text.hpp"
 #include "platform/store/pref_store.hpp"
 
 #include <algorithm>
@@ -129,7 +130,7 @@ float read(const SettingSpec& spec, const V& values) {
 
 std::string shortNumber(float value) {
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    auto res = formatFloating(buf, buf + sizeof buf, value);
     return std::string(buf, res.ptr);
 }
 
@@ -199,7 +200,7 @@ float PlayerSettings::parseValue(const SettingSpec& spec, std::string_view text)
     for (const SettingChoice& c : spec.choices)
         if (c.label == text) return static_cast<float>(c.value);
     float value = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [p, ec] = parseFloating(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || p != text.data() + text.size() || text.empty())
         throw SettingError("setting '" + std::string(spec.key) + "' does not take '" + std::string(text) + "'");
     return value;

@@ -3,11 +3,11 @@
 #include "platform/store/pref_store.hpp"
 
 #include "platform/core/number_text.hpp"
+#include "platform/store/crc32.hpp"
 
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <charconv>
@@ -206,10 +206,8 @@ PrefStore::Entry decodeRow(const Connection& c, Statement& s) {
 // Any change to a key, a type or a value changes it.
 std::int64_t checksumOf(std::vector<PrefStore::Entry> entries) {
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
-    uLong crc = crc32(0L, Z_NULL, 0);
-    auto add = [&crc](const void* data, std::size_t size) {
-        crc = crc32(crc, static_cast<const Bytef*>(data), static_cast<uInt>(size));
-    };
+    std::uint32_t crc = 0;
+    auto add = [&crc](const void* data, std::size_t size) { crc = crc32Update(crc, data, size); };
     for (const auto& e : entries) {
         add(e.key.data(), e.key.size());
         const unsigned char kind[2] = {0, static_cast<unsigned char>(e.isFloat ? kFloatKind : kIntKind)};
