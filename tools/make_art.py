@@ -339,9 +339,9 @@ def components_of(obj, kind):
     return [c for c in obj.get("components", []) if c.get("type") == kind]
 
 
-def set_renderer(obj, spec):
-    """Gives the object's renderer (adding one if it has none) the spec's look,
-    its particle emitter and its animation set."""
+def set_renderer(obj, dressing):
+    """Gives the object's renderer (adding one if it has none) the mesh and material
+    that `dressing` names, and its particle emitter and animation set."""
     renderers = components_of(obj, "MeshRenderer")
     if not renderers:
         obj.setdefault("components", []).append({"type": "MeshRenderer"})
@@ -349,16 +349,16 @@ def set_renderer(obj, spec):
     r = renderers[0]
     for key in [k for k in r if k.startswith("mesh") or k == "sharedMaterial"]:
         del r[key]
-    r.update(spec.get("look", {k: v for k, v in spec.items() if k.startswith("mesh") or k == "sharedMaterial"}))
+    r.update(dressing.get("look", {k: v for k, v in dressing.items() if k.startswith("mesh") or k == "sharedMaterial"}))
     obj["components"] = [c for c in obj["components"] if c.get("type") != "ParticleSystem"]
-    if "particles" in spec:
-        obj["components"].append(dict(spec["particles"]))
-    if "animation" in spec:
+    if "particles" in dressing:
+        obj["components"].append(dict(dressing["particles"]))
+    if "animation" in dressing:
         animators = components_of(obj, "Animator")
         if animators:
-            animators[0]["clips"] = spec["animation"]
+            animators[0]["clips"] = dressing["animation"]
         else:
-            obj["components"].append({"type": "Animator", "clips": spec["animation"]})
+            obj["components"].append({"type": "Animator", "clips": dressing["animation"]})
 
 
 def find_child(obj, path):
