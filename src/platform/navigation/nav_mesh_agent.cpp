@@ -285,13 +285,17 @@ bool NavMeshAgent::slideTo(Vec3 goal) {
 }
 
 // Keeps the corridor starting at the agent's polygon: the polygons walked through
-// replace its start, up to the furthest corridor polygon among them.
+// replace its start, up to the furthest corridor polygon among them. A corridor never
+// holds a polygon twice (a path search visits each once, and this merge keeps it so),
+// nor does a walk's list, so the scan starts at the agent's end, where the walk
+// usually stays, and stops once every polygon walked through has been found.
 void NavMeshAgent::followCorridor(const PolyRef* visited, int count) {
-    int shared = -1, at = -1;
-    for (int i = corridorCount_ - 1; i >= 0 && shared < 0; --i)
-        for (int j = count - 1; j >= 0; --j)
+    int shared = -1, at = -1, found = 0;
+    for (int i = 0; i < corridorCount_ && found < count; ++i)
+        for (int j = 0; j < count; ++j)
             if (corridor_[i] == visited[j]) {
                 shared = i, at = j;
+                ++found;
                 break;
             }
     poly_ = visited[count - 1];
