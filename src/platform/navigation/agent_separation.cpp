@@ -33,7 +33,9 @@ std::uint32_t AgentSeparation::slotOf(std::int32_t cx, std::int32_t cz) const {
 
 void AgentSeparation::bucket(const std::vector<Body>& bodies, float cell) {
     const std::size_t n = bodies.size();
-    heads_.assign(std::bit_ceil(2 * n), -1);
+    // A sparse table: most of the cells round a body are empty, and a slot shared with
+    // another cell costs a walk down its list.
+    heads_.assign(std::bit_ceil(8 * n), -1);
     next_.resize(n);
     cellX_.resize(n);
     cellZ_.resize(n);
@@ -81,11 +83,20 @@ const std::vector<Vec3>& AgentSeparation::resolve(const std::vector<Body>& bodie
     gatherPairs(bodies);
     if (pairs_.empty()) return push_;
 
+    // Only bodies in a pair move: the rounds walk them alone, so a sparse crowd costs
+    // little beyond finding its pairs.
+    involved_.clear();
+    for (std::size_t i = 0; i < n; ++i)
+        if (touching_[i]) involved_.push_back(static_cast<std::int32_t>(i));
     moved_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) moved_[i] = bodies[i].position;
+    sum_.resize(n);
+    weight_.resize(n);
+    for (std::int32_t i : involved_) moved_[i] = bodies[i].position;
     for (int round = 0; round < kRounds; ++round) {
-        sum_.assign(n, vec::zero);
-        weight_.assign(n, 0);
+        for (std::int32_t i : involved_) {
+            sum_[i] = vec::zero;
+            weight_[i] = 0;
+        }
         for (auto [i, j] : pairs_) {
             const float reach = bodies[i].radius + bodies[j].radius;
             Vec3 apart{moved_[i].x - moved_[j].x, 0, moved_[i].z - moved_[j].z};
@@ -99,10 +110,10 @@ const std::vector<Vec3>& AgentSeparation::resolve(const std::vector<Body>& bodie
             weight_[i] += 1;
             weight_[j] += 1;
         }
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::int32_t i : involved_)
             if (weight_[i] > 0) moved_[i] += sum_[i] / weight_[i];
     }
-    for (std::size_t i = 0; i < n; ++i) push_[i] = moved_[i] - bodies[i].position;
+    for (std::int32_t i : involved_) push_[i] = moved_[i] - bodies[i].position;
     return push_;
 }
 

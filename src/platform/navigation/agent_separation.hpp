@@ -36,6 +36,7 @@ private:
     std::vector<std::int32_t> next_;   // next body in the same slot
     std::vector<std::int32_t> cellX_, cellZ_;
     std::vector<std::pair<std::int32_t, std::int32_t>> pairs_;
+    std::vector<std::int32_t> involved_;  // bodies in at least one pair, in order
     std::vector<Vec3> moved_;
     std::vector<Vec3> push_;
     std::vector<Vec3> sum_;
