@@ -18,6 +18,10 @@ constexpr float kReached = 1e-3f;
 // How near its stopping point, in radii, an agent held back by neighbours waits.
 constexpr float kSettleReach = 6;
 
+// The engine's distance and turn, inline: an agent asks for them several times a step.
+float apart(Vec3 a, Vec3 b) { return glm::length(a - b); }
+Quat heading(float degrees) { return glm::angleAxis(glm::radians(degrees), vec::up); }
+
 void requireNonNegative(float value, const char* what) {
     if (!(value >= 0)) throw std::invalid_argument(std::string("NavMeshAgent ") + what + " must be at least 0");
 }
@@ -90,7 +94,7 @@ Vec3 NavMeshAgent::destination() const { return hasDestination_ ? destination_ :
 
 float NavMeshAgent::remainingDistance() const {
     if (!hasPath_ || nextCorner_ >= corners_.size()) return 0;
-    return distance(position_, corners_[nextCorner_]) + toEnd_[nextCorner_];
+    return apart(position_, corners_[nextCorner_]) + toEnd_[nextCorner_];
 }
 
 // --- placing and planning ------------------------------------------------------
@@ -107,7 +111,7 @@ bool NavMeshAgent::place() {
         return false;
     }
     const Vec3 at = transform().position();
-    if (poly_ && meshGeneration_ == nav->meshGeneration() && distance(at, written_) <= kReached) return true;
+    if (poly_ && meshGeneration_ == nav->meshGeneration() && apart(at, written_) <= kReached) return true;
     meshGeneration_ = nav->meshGeneration();
     poly_ = mesh->nearest(at - vec::up * baseOffset_, nav->agentSearchBox(), position_);
     if (!poly_) {
@@ -171,13 +175,13 @@ void NavMeshAgent::refreshCorners() {
     corners_.clear();
     Vec3 previous = position_;
     for (int i = 0; i < count; ++i) {
-        if (distance(found[i], previous) <= kReached) continue;
+        if (apart(found[i], previous) <= kReached) continue;
         corners_.push_back(found[i]);
         previous = found[i];
     }
     toEnd_.resize(corners_.size());
     for (std::size_t i = corners_.size(); i-- > 0;)
-        toEnd_[i] = i + 1 < corners_.size() ? toEnd_[i + 1] + distance(corners_[i], corners_[i + 1]) : 0;
+        toEnd_[i] = i + 1 < corners_.size() ? toEnd_[i + 1] + apart(corners_[i], corners_[i + 1]) : 0;
     nextCorner_ = 0;
     cornersStale_ = false;
 }
@@ -216,7 +220,7 @@ bool NavMeshAgent::isOnNavMesh() const {
     NavigationWorld* nav = navigation();
     if (!nav || !nav->mesh()) return false;
     const Vec3 at = transform().position();
-    if (poly_ && meshGeneration_ == nav->meshGeneration() && distance(at, written_) <= kReached) return true;
+    if (poly_ && meshGeneration_ == nav->meshGeneration() && apart(at, written_) <= kReached) return true;
     Vec3 ignored;
     return nav->mesh()->nearest(at - vec::up * baseOffset_, nav->agentSearchBox(), ignored) != 0;
 }
@@ -258,7 +262,7 @@ Vec3 NavMeshAgent::walk(float length) {
     Vec3 heading = normalized(velocity_);
     while (length > 0 && nextCorner_ < corners_.size()) {
         const Vec3 corner = corners_[nextCorner_];
-        const float gap = distance(position_, corner);
+        const float gap = apart(position_, corner);
         if (gap > kReached) heading = (corner - position_) / gap;
         const bool reaches = length >= gap;
         if (!slideTo(reaches ? corner : position_ + heading * length)) {
@@ -356,7 +360,7 @@ void NavMeshAgent::turn(float dt) {
     const Vec3 facing = transform().forward();
     const float current = glm::degrees(std::atan2(facing.x, facing.z));
     const float wanted = glm::degrees(std::atan2(velocity_.x, velocity_.z));
-    transform().setRotation(angleAxis(moveTowardsAngle(current, wanted, angularSpeed_ * dt), vec::up));
+    transform().setRotation(heading(moveTowardsAngle(current, wanted, angularSpeed_ * dt)));
 }
 
 void NavMeshAgent::halt() {
