@@ -31,34 +31,46 @@ std::uint32_t AgentSeparation::slotOf(std::int32_t cx, std::int32_t cz) const {
     return h & static_cast<std::uint32_t>(heads_.size() - 1);
 }
 
+// Bodies are listed by blocks of 2 x 2 cells: the 3 x 3 cells round a body then lie in
+// 2 x 2 blocks, four lists to walk instead of nine.
 void AgentSeparation::bucket(const std::vector<Body>& bodies, float cell) {
     const std::size_t n = bodies.size();
-    // A sparse table: most of the cells round a body are empty, and a slot shared with
-    // another cell costs a walk down its list.
+    // A sparse table: most of the blocks round a body are empty, and a slot shared with
+    // another block costs a walk down its list.
     heads_.assign(std::bit_ceil(8 * n), -1);
     next_.resize(n);
     cellX_.resize(n);
     cellZ_.resize(n);
-    for (std::size_t i = n; i-- > 0;) {  // backwards, so each slot lists its bodies in order
+    for (std::size_t i = 0; i < n; ++i) {  // each slot lists its bodies latest first
         cellX_[i] = static_cast<std::int32_t>(std::floor(bodies[i].position.x / cell));
         cellZ_[i] = static_cast<std::int32_t>(std::floor(bodies[i].position.z / cell));
-        const std::uint32_t slot = slotOf(cellX_[i], cellZ_[i]);
+        const std::uint32_t slot = slotOf(cellX_[i] >> 1, cellZ_[i] >> 1);
         next_[i] = heads_[slot];
         heads_[slot] = static_cast<std::int32_t>(i);
     }
 }
 
-// Every pair close enough to touch this frame (a slack beyond their radii), each once, the lower index first.
+// Where body j lies among the nine cells round body i, row by row; -1 outside them.
+std::int32_t AgentSeparation::around(std::int32_t i, std::int32_t j) const {
+    const std::int32_t dx = cellX_[j] - cellX_[i], dz = cellZ_[j] - cellZ_[i];
+    if (dx < -1 || dx > 1 || dz < -1 || dz > 1) return -1;
+    return (dx + 1) * 3 + dz + 1;
+}
+
+// Every pair close enough to touch this frame (a slack beyond their radii), each once,
+// the lower index first. A body's pairs are listed by neighbouring cell and then by
+// index, whatever order the lists gave them, so the pushes add up the same every time.
 void AgentSeparation::gatherPairs(const std::vector<Body>& bodies) {
     pairs_.clear();
     const auto n = static_cast<std::int32_t>(bodies.size());
     for (std::int32_t i = 0; i < n; ++i) {
         const Body& a = bodies[i];
-        for (std::int32_t dx = -1; dx <= 1; ++dx)
-            for (std::int32_t dz = -1; dz <= 1; ++dz) {
-                const std::int32_t cx = cellX_[i] + dx, cz = cellZ_[i] + dz;
-                for (std::int32_t j = heads_[slotOf(cx, cz)]; j >= 0; j = next_[j]) {
-                    if (j <= i || cellX_[j] != cx || cellZ_[j] != cz) continue;
+        const std::size_t first = pairs_.size();
+        const std::int32_t bx = (cellX_[i] - 1) >> 1, bz = (cellZ_[i] - 1) >> 1;
+        for (std::int32_t gx = bx; gx <= bx + 1; ++gx)
+            for (std::int32_t gz = bz; gz <= bz + 1; ++gz)
+                for (std::int32_t j = heads_[slotOf(gx, gz)]; j > i; j = next_[j]) {
+                    if (around(i, j) < 0 || (cellX_[j] >> 1) != gx || (cellZ_[j] >> 1) != gz) continue;
                     const Body& b = bodies[j];
                     if (std::abs(a.position.y - b.position.y) >= std::max(a.height, b.height)) continue;
                     const float reach = a.radius + b.radius + kSlack;
@@ -67,8 +79,18 @@ void AgentSeparation::gatherPairs(const std::vector<Body>& bodies) {
                     pairs_.emplace_back(i, j);
                     touching_[i] = touching_[j] = 1;
                 }
-            }
+        orderPairs(first);
     }
+}
+
+// Insertion sort of the last body's pairs: there are seldom more than two.
+void AgentSeparation::orderPairs(std::size_t first) {
+    auto before = [this](std::pair<std::int32_t, std::int32_t> p, std::pair<std::int32_t, std::int32_t> q) {
+        const std::int32_t cp = around(p.first, p.second), cq = around(q.first, q.second);
+        return cp != cq ? cp < cq : p.second < q.second;
+    };
+    for (std::size_t k = first + 1; k < pairs_.size(); ++k)
+        for (std::size_t m = k; m > first && before(pairs_[m], pairs_[m - 1]); --m) std::swap(pairs_[m], pairs_[m - 1]);
 }
 
 const std::vector<Vec3>& AgentSeparation::resolve(const std::vector<Body>& bodies) {

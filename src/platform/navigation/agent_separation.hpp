@@ -29,11 +29,13 @@ public:
 private:
     void bucket(const std::vector<Body>& bodies, float cell);
     void gatherPairs(const std::vector<Body>& bodies);
+    std::int32_t around(std::int32_t i, std::int32_t j) const;
+    void orderPairs(std::size_t first);
     std::uint32_t slotOf(std::int32_t cx, std::int32_t cz) const;
 
     // Buffers keep their size between frames: steady play allocates nothing.
     std::vector<std::int32_t> heads_;  // first body of each hash slot, -1 when empty
-    std::vector<std::int32_t> next_;   // next body in the same slot
+    std::vector<std::int32_t> next_;   // next body in the same slot, a lower index
     std::vector<std::int32_t> cellX_, cellZ_;
     std::vector<std::pair<std::int32_t, std::int32_t>> pairs_;
     std::vector<std::int32_t> involved_;  // bodies in at least one pair, in order
