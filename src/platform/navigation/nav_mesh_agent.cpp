@@ -357,10 +357,29 @@ void NavMeshAgent::shove(Vec3 offset, bool touching) {
 
 void NavMeshAgent::turn(float dt) {
     if (velocity_.x * velocity_.x + velocity_.z * velocity_.z < 1e-8f) return;
-    const Vec3 facing = transform().forward();
-    const float current = glm::degrees(std::atan2(facing.x, facing.z));
     const float wanted = glm::degrees(std::atan2(velocity_.x, velocity_.z));
-    transform().setRotation(heading(moveTowardsAngle(current, wanted, angularSpeed_ * dt)));
+    const float maxDelta = angularSpeed_ * dt;
+    if (facesWithin(wanted, maxDelta)) {
+        facing_ = wanted;  // what the turn from the transform's own facing gives
+    } else {
+        const Vec3 facing = transform().forward();
+        const float current = glm::degrees(std::atan2(facing.x, facing.z));
+        facing_ = moveTowardsAngle(current, wanted, maxDelta);
+    }
+    transform().setRotation(heading(facing_));
+    turnedTo_ = transform().rotation();
+}
+
+// Whether the transform, still turned as this agent left it, faces within a frame's
+// turn of `wanted`, so that turning ends exactly on it. The margin covers the rounding
+// between the heading last turned to and the one read back from the rotation.
+bool NavMeshAgent::facesWithin(float wanted, float maxDelta) const {
+    constexpr float kMargin = 1e-2f;
+    if (!(std::abs(facing_) <= 360) || transform().rotation() != turnedTo_) return false;
+    float d = wanted - facing_;
+    if (d > 180) d -= 360;
+    if (d < -180) d += 360;
+    return std::abs(d) < std::min(maxDelta - kMargin, 179.0f);
 }
 
 void NavMeshAgent::halt() {

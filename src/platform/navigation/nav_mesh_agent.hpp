@@ -75,6 +75,7 @@ private:
     bool slideTo(Vec3 goal);
     void followCorridor(const PolyRef* visited, int count);
     void turn(float dt);
+    bool facesWithin(float wanted, float maxDelta) const;
     void halt();
     void writePosition();
     float brakingSpeed(float toStop, float dt) const;
@@ -94,6 +95,10 @@ private:
     PolyRef poly_ = 0;
     Vec3 position_{0, 0, 0};  // on the mesh surface
     Vec3 written_{0, 0, 0};   // the transform position last written, to notice moves by others
+    // The heading last turned to and the rotation the transform then held: while it
+    // still holds it, a turn that ends on the wanted heading needs no reading back.
+    float facing_ = 0;
+    Quat turnedTo_{0, 0, 0, 0};
     Vec3 destination_{0, 0, 0};
     bool hasDestination_ = false;
     bool hasPath_ = false;
