@@ -63,24 +63,32 @@ std::int32_t AgentSeparation::around(std::int32_t i, std::int32_t j) const {
 void AgentSeparation::gatherPairs(const std::vector<Body>& bodies) {
     pairs_.clear();
     const auto n = static_cast<std::int32_t>(bodies.size());
+    // Plain pointers: the pair list growing must not make every probe reload them.
+    const std::int32_t* heads = heads_.data();
+    const std::int32_t* next = next_.data();
+    const std::int32_t* cellX = cellX_.data();
+    const std::int32_t* cellZ = cellZ_.data();
+    const Body* body = bodies.data();
     for (std::int32_t i = 0; i < n; ++i) {
-        const Body& a = bodies[i];
+        const Body& a = body[i];
         const std::size_t first = pairs_.size();
-        const std::int32_t bx = (cellX_[i] - 1) >> 1, bz = (cellZ_[i] - 1) >> 1;
+        const std::int32_t bx = (cellX[i] - 1) >> 1, bz = (cellZ[i] - 1) >> 1;
         for (std::int32_t gx = bx; gx <= bx + 1; ++gx)
             for (std::int32_t gz = bz; gz <= bz + 1; ++gz)
-                for (std::int32_t j = heads_[slotOf(gx, gz)]; j > i; j = next_[j]) {
-                    if (around(i, j) < 0 || (cellX_[j] >> 1) != gx || (cellZ_[j] >> 1) != gz) continue;
-                    const Body& b = bodies[j];
+                for (std::int32_t j = heads[slotOf(gx, gz)]; j > i; j = next[j]) {
+                    const std::int32_t dx = cellX[j] - cellX[i], dz = cellZ[j] - cellZ[i];
+                    if (dx < -1 || dx > 1 || dz < -1 || dz > 1 || (cellX[j] >> 1) != gx || (cellZ[j] >> 1) != gz)
+                        continue;
+                    const Body& b = body[j];
                     if (std::abs(a.position.y - b.position.y) >= std::max(a.height, b.height)) continue;
                     const float reach = a.radius + b.radius + kSlack;
                     const float ex = a.position.x - b.position.x, ez = a.position.z - b.position.z;
                     if (ex * ex + ez * ez >= reach * reach) continue;
                     pairs_.emplace_back(i, j);
-                    touching_[i] = touching_[j] = 1;
                 }
         orderPairs(first);
     }
+    for (auto [i, j] : pairs_) touching_[i] = touching_[j] = 1;
 }
 
 // Insertion sort of the last body's pairs: there are seldom more than two.
