@@ -229,6 +229,9 @@ struct DetourWalker {
 
 // Iteration time is an engine frame of N walkers; the same walkers on Detour alone
 // step beside it on a mesh from the same build, and `ratio` is the one over the other.
+// The engine's walkers gather over time where a destination is taken (agents keep
+// apart and wait there), so every run measures the same stretch of frames: runs and
+// builds compare.
 void AgentsWalkingALevel(benchmark::State& state) {
     Level level;
     const int n = static_cast<int>(state.range(0));
@@ -263,7 +266,7 @@ void AgentsWalkingALevel(benchmark::State& state) {
     state.counters["allocs_per_frame"] = allocations / frames;
     state.counters["polygons"] = level.nav.mesh()->polygonCount();
 }
-BENCHMARK(AgentsWalkingALevel)->Arg(50)->Arg(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(AgentsWalkingALevel)->Arg(50)->Arg(200)->Iterations(6000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One path across the level, corner to corner through the walls' gaps.
 void PlanAcrossTheLevel(benchmark::State& state) {
