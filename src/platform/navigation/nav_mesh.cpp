@@ -7,6 +7,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 namespace dm {
@@ -118,6 +119,20 @@ int NavMesh::moveAlongSurface(PolyRef start, Vec3 from, Vec3 to, Vec3& reached, 
     dtStatus status = detour_->query->moveAlongSurface(start, raw(from), raw(to), &detour_->filter, raw(reached),
                                                        visited, &count, maxVisited);
     return dtStatusFailed(status) ? 0 : count;
+}
+
+// Detour's slide stops at once on a goal inside its start polygon and returns it as it
+// is; the closest point then takes the height of the detail surface there.
+bool NavMesh::surfaceWithin(PolyRef poly, Vec3 to, Vec3& onSurface) const {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* p = nullptr;
+    if (dtStatusFailed(detour_->mesh->getTileAndPolyByRef(poly, &tile, &p)) || p->getType() != DT_POLYTYPE_GROUND)
+        return false;
+    if (!std::isfinite(to.x) || !std::isfinite(to.y) || !std::isfinite(to.z)) return false;
+    float height = 0;
+    if (dtStatusFailed(detour_->query->getPolyHeight(poly, raw(to), &height))) return false;
+    onSurface = {to.x, height, to.z};
+    return true;
 }
 
 }  // namespace dm

@@ -46,6 +46,9 @@ public:
     // Slides from `from` (in polygon `start`) toward `to`, held on the mesh. Writes where it
     // ended and the polygons it crossed (start first, the one it ended in last).
     int moveAlongSurface(PolyRef start, Vec3 from, Vec3 to, Vec3& reached, PolyRef* visited, int maxVisited) const;
+    // When `to` lies over the ground polygon `poly`, its point on the surface: what sliding
+    // there from inside the polygon and taking the closest point gives, without a search.
+    bool surfaceWithin(PolyRef poly, Vec3 to, Vec3& onSurface) const;
 
 private:
     struct Detour;

@@ -277,15 +277,37 @@ Vec3 NavMeshAgent::walk(float length) {
 
 // Moves toward `goal` held on the mesh; false when the mesh's edge stopped it short.
 bool NavMeshAgent::slideTo(Vec3 goal) {
-    NavigationWorld& nav = *navigation();
-    Vec3 reached = goal;
-    const int count = nav.mesh()->moveAlongSurface(poly_, position_, goal, reached, nav.visitedScratch(),
-                                                   NavigationWorld::kMaxVisited);
-    if (count == 0) return false;
-    followCorridor(nav.visitedScratch(), count);
-    position_ = nav.mesh()->closestPoint(poly_, reached);
+    Vec3 reached;
+    if (!moveOver(goal, reached)) return false;
     const float dx = reached.x - goal.x, dz = reached.z - goal.z;
     return dx * dx + dz * dz <= kReached * kReached;
+}
+
+// Moves toward `goal` over the surface, keeping the corridor; false when Detour could
+// not move it at all. A goal over the agent's own polygon, where most moves end, needs
+// only the surface's height there.
+bool NavMeshAgent::moveOver(Vec3 goal, Vec3& reached) {
+    NavigationWorld& nav = *navigation();
+    const NavMesh& mesh = *nav.mesh();
+    reached = goal;
+    Vec3 onSurface;
+    const bool within = std::isfinite(position_.x) && std::isfinite(position_.y) && std::isfinite(position_.z) &&
+                        mesh.surfaceWithin(poly_, goal, onSurface);
+    const PolyRef stay = poly_;
+    const PolyRef* visited = &stay;
+    int count = 1;
+    if (!within) {
+        count = mesh.moveAlongSurface(poly_, position_, goal, reached, nav.visitedScratch(),
+                                      NavigationWorld::kMaxVisited);
+        if (count == 0) return false;
+        visited = nav.visitedScratch();
+    }
+    if (hasPath_)
+        followCorridor(visited, count);
+    else
+        poly_ = visited[count - 1];
+    position_ = within ? onSurface : mesh.closestPoint(poly_, reached);
+    return true;
 }
 
 // Keeps the corridor starting at the agent's polygon: the polygons walked through
@@ -342,17 +364,8 @@ void NavMeshAgent::shove(Vec3 offset, bool touching) {
     if (!touching) settled_ = false;
     if (offset.x * offset.x + offset.z * offset.z <= kReached * kReached) return;
     settle(offset);
-    NavigationWorld& nav = *navigation();
-    Vec3 reached = position_ + offset;
-    const int count = nav.mesh()->moveAlongSurface(poly_, position_, position_ + offset, reached,
-                                                   nav.visitedScratch(), NavigationWorld::kMaxVisited);
-    if (count == 0) return;
-    if (hasPath_)
-        followCorridor(nav.visitedScratch(), count);
-    else
-        poly_ = nav.visitedScratch()[count - 1];
-    position_ = nav.mesh()->closestPoint(poly_, reached);
-    writePosition();
+    Vec3 reached;
+    if (moveOver(position_ + offset, reached)) writePosition();
 }
 
 void NavMeshAgent::turn(float dt) {

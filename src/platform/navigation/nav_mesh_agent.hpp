@@ -73,6 +73,7 @@ private:
     void refreshCorners();
     Vec3 walk(float distance);
     bool slideTo(Vec3 goal);
+    bool moveOver(Vec3 goal, Vec3& reached);
     void followCorridor(const PolyRef* visited, int count);
     void turn(float dt);
     bool facesWithin(float wanted, float maxDelta) const;
