@@ -241,9 +241,10 @@ void NavMeshAgent::step(float dt) {
     const Vec3 heading = walk(std::min(speedNow_ * dt, toStop));
     velocity_ = heading * speedNow_;
     if (remainingDistance() - stopAt <= kReached) halt();
-    // The walk and the turn reach the transform in one write and one read back.
-    turn(dt);
+    // The walk and the turn reach the transform, and are read back, together.
+    const bool turned = turn(dt);
     writePosition();
+    if (turned) turnedTo_ = transform().rotation();
 }
 
 // The speed to aim for: the full speed, or, braking, the speed from which slowing by
@@ -368,8 +369,8 @@ void NavMeshAgent::shove(Vec3 offset, bool touching) {
     if (moveOver(position_ + offset, reached)) writePosition();
 }
 
-void NavMeshAgent::turn(float dt) {
-    if (velocity_.x * velocity_.x + velocity_.z * velocity_.z < 1e-8f) return;
+bool NavMeshAgent::turn(float dt) {
+    if (velocity_.x * velocity_.x + velocity_.z * velocity_.z < 1e-8f) return false;
     const float wanted = glm::degrees(std::atan2(velocity_.x, velocity_.z));
     const float maxDelta = angularSpeed_ * dt;
     if (facesWithin(wanted, maxDelta)) {
@@ -380,7 +381,7 @@ void NavMeshAgent::turn(float dt) {
         facing_ = moveTowardsAngle(current, wanted, maxDelta);
     }
     transform().setRotation(heading(facing_));
-    turnedTo_ = transform().rotation();
+    return true;
 }
 
 // Whether the transform, still turned as this agent left it, faces within a frame's

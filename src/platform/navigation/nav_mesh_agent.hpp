@@ -75,7 +75,7 @@ private:
     bool slideTo(Vec3 goal);
     bool moveOver(Vec3 goal, Vec3& reached);
     void followCorridor(const PolyRef* visited, int count);
-    void turn(float dt);
+    bool turn(float dt);
     bool facesWithin(float wanted, float maxDelta) const;
     void halt();
     void writePosition();
