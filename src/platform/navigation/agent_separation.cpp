@@ -20,6 +20,14 @@ constexpr float kCoincident = 1e-4f;
 
 // Bodies on the very same spot split along a direction fixed by their order, so the
 // result does not depend on rounding.
+// floor(t) as a cell number, without a library call for the usual magnitudes: truncation
+// is floor for t >= 0, one above it for negative t with a fraction, and exact from 2^24 on.
+std::int32_t cellOf(float t) {
+    if (!(std::abs(t) < 1e9f)) return static_cast<std::int32_t>(std::floor(t));
+    const auto c = static_cast<std::int32_t>(t);
+    return static_cast<float>(c) > t ? c - 1 : c;
+}
+
 Vec3 splitDirection(std::int32_t i) {
     const float angle = static_cast<float>(i) * 2.39996323f;  // the golden angle spreads them round
     return {std::cos(angle), 0, std::sin(angle)};
@@ -42,8 +50,8 @@ void AgentSeparation::bucket(const std::vector<Body>& bodies, float cell) {
     cellX_.resize(n);
     cellZ_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {  // each slot lists its bodies latest first
-        cellX_[i] = static_cast<std::int32_t>(std::floor(bodies[i].position.x / cell));
-        cellZ_[i] = static_cast<std::int32_t>(std::floor(bodies[i].position.z / cell));
+        cellX_[i] = cellOf(bodies[i].position.x / cell);
+        cellZ_[i] = cellOf(bodies[i].position.z / cell);
         const std::uint32_t slot = slotOf(cellX_[i] >> 1, cellZ_[i] >> 1);
         next_[i] = heads_[slot];
         heads_[slot] = static_cast<std::int32_t>(i);

@@ -356,11 +356,6 @@ void NavMeshAgent::settle(Vec3 offset) {
     settledToStop_ = toStop;
 }
 
-bool NavMeshAgent::isPlaced() const {
-    const NavigationWorld* nav = navigation();
-    return poly_ && nav && nav->mesh() && meshGeneration_ == nav->meshGeneration();
-}
-
 void NavMeshAgent::shove(Vec3 offset, bool touching) {
     if (!touching) settled_ = false;
     if (offset.x * offset.x + offset.z * offset.z <= kReached * kReached) return;

@@ -60,8 +60,6 @@ public:
 private:
     friend class NavigationWorld;
     void step(float dt);
-    // On the current mesh, where its last step or placing left it.
-    bool isPlaced() const;
     // Moved aside by `offset` over the surface, by neighbours it stood inside.
     void shove(Vec3 offset, bool touching);
     void settle(Vec3 offset);

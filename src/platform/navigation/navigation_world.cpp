@@ -73,7 +73,7 @@ void NavigationWorld::keepApart() {
     bodies_.clear();
     placed_.clear();
     for (NavMeshAgent* agent : agents_)
-        if (agent->isPlaced()) {
+        if (agent->poly_ && agent->meshGeneration_ == generation_ && mesh_) {  // placed on this mesh
             bodies_.push_back({agent->position_, agent->radius_, agent->height_});
             placed_.push_back(agent);
         }
