@@ -92,11 +92,6 @@ NavigationWorld* NavMeshAgent::navigation() const {
 
 Vec3 NavMeshAgent::destination() const { return hasDestination_ ? destination_ : transform().position(); }
 
-float NavMeshAgent::remainingDistance() const {
-    if (!hasPath_ || nextCorner_ >= corners_.size()) return 0;
-    return apart(position_, corners_[nextCorner_]) + toEnd_[nextCorner_];
-}
-
 // --- placing and planning ------------------------------------------------------
 
 // Finds the agent's polygon on the current mesh: at first, after a rebuild, or after

@@ -29,7 +29,11 @@ public:
     bool pathPending() const { return false; }
     bool hasPath() const { return hasPath_; }
     // Along the path's corners from the agent to the end of its path; 0 without a path.
-    float remainingDistance() const;
+    // Inline: walkers and chasers ask for it every frame.
+    float remainingDistance() const {
+        if (!hasPath_ || nextCorner_ >= corners_.size()) return 0;
+        return glm::length(position_ - corners_[nextCorner_]) + toEnd_[nextCorner_];
+    }
     Vec3 velocity() const { return velocity_; }
     void resetPath();
     // Moves the agent to the mesh point nearest `position`, keeping its destination.
