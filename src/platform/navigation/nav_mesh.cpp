@@ -33,6 +33,7 @@ struct NavMesh::Detour {
     std::unique_ptr<dtNavMesh, MeshDeleter> mesh{dtAllocNavMesh()};
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query{dtAllocNavMeshQuery()};
     dtQueryFilter filter;
+    bool offMeshLinks = false;  // whether any polygon is a link rather than ground
 };
 
 NavMesh::NavMesh(std::unique_ptr<Detour> detour) : detour_(std::move(detour)) {}
@@ -56,6 +57,11 @@ std::unique_ptr<NavMesh> NavMesh::fromTileData(unsigned char* data, int size, st
     }
     d->filter.setIncludeFlags(0xffff);
     d->filter.setExcludeFlags(0);
+    const dtNavMesh& mesh = *d->mesh;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (tile && tile->header && tile->header->offMeshConCount > 0) d->offMeshLinks = true;
+    }
     return std::unique_ptr<NavMesh>(new NavMesh(std::move(d)));
 }
 
@@ -124,11 +130,13 @@ int NavMesh::moveAlongSurface(PolyRef start, Vec3 from, Vec3 to, Vec3& reached, 
 // Detour's slide stops at once on a goal inside its start polygon and returns it as it
 // is; the closest point then takes the height of the detail surface there.
 bool NavMesh::surfaceWithin(PolyRef poly, Vec3 to, Vec3& onSurface) const {
+    if (!std::isfinite(to.x) || !std::isfinite(to.y) || !std::isfinite(to.z)) return false;
+    // A link's height is taken along it, where a slide would not stop: only ground counts.
     const dtMeshTile* tile = nullptr;
     const dtPoly* p = nullptr;
-    if (dtStatusFailed(detour_->mesh->getTileAndPolyByRef(poly, &tile, &p)) || p->getType() != DT_POLYTYPE_GROUND)
+    if (detour_->offMeshLinks && (dtStatusFailed(detour_->mesh->getTileAndPolyByRef(poly, &tile, &p)) ||
+                                  p->getType() != DT_POLYTYPE_GROUND))
         return false;
-    if (!std::isfinite(to.x) || !std::isfinite(to.y) || !std::isfinite(to.z)) return false;
     float height = 0;
     if (dtStatusFailed(detour_->query->getPolyHeight(poly, raw(to), &height))) return false;
     onSurface = {to.x, height, to.z};

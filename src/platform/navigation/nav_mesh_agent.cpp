@@ -105,8 +105,8 @@ bool NavMeshAgent::place() {
         nav->reportNoMesh();
         return false;
     }
+    if (poly_ && meshGeneration_ == nav->meshGeneration() && !movedByOthers()) return true;
     const Vec3 at = transform().position();
-    if (poly_ && meshGeneration_ == nav->meshGeneration() && apart(at, written_) <= kReached) return true;
     meshGeneration_ = nav->meshGeneration();
     poly_ = mesh->nearest(at - vec::up * baseOffset_, nav->agentSearchBox(), position_);
     if (!poly_) {
@@ -214,10 +214,9 @@ bool NavMeshAgent::warp(Vec3 position) {
 bool NavMeshAgent::isOnNavMesh() const {
     NavigationWorld* nav = navigation();
     if (!nav || !nav->mesh()) return false;
-    const Vec3 at = transform().position();
-    if (poly_ && meshGeneration_ == nav->meshGeneration() && apart(at, written_) <= kReached) return true;
+    if (poly_ && meshGeneration_ == nav->meshGeneration() && !movedByOthers()) return true;
     Vec3 ignored;
-    return nav->mesh()->nearest(at - vec::up * baseOffset_, nav->agentSearchBox(), ignored) != 0;
+    return nav->mesh()->nearest(transform().position() - vec::up * baseOffset_, nav->agentSearchBox(), ignored) != 0;
 }
 
 // --- moving ------------------------------------------------------------------------
@@ -394,6 +393,13 @@ void NavMeshAgent::halt() {
 void NavMeshAgent::writePosition() {
     transform().setPosition(position_ + vec::up * baseOffset_);
     written_ = transform().position();
+    writtenStamp_ = transform().changeStamp();
+}
+
+// Whether something else moved the transform since the agent wrote it: an unchanged
+// stamp answers without reading the pose back.
+bool NavMeshAgent::movedByOthers() const {
+    return transform().changeStamp() != writtenStamp_ && !(apart(transform().position(), written_) <= kReached);
 }
 
 }  // namespace dm

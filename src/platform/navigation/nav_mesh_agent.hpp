@@ -81,6 +81,7 @@ private:
     bool facesWithin(float wanted, float maxDelta) const;
     void halt();
     void writePosition();
+    bool movedByOthers() const;
     float brakingSpeed(float toStop, float dt) const;
 
     float speed_ = 3.5f;
@@ -98,6 +99,7 @@ private:
     PolyRef poly_ = 0;
     Vec3 position_{0, 0, 0};  // on the mesh surface
     Vec3 written_{0, 0, 0};   // the transform position last written, to notice moves by others
+    std::uint64_t writtenStamp_ = 0;  // the transform's change stamp just after
     // The heading last turned to and the rotation the transform then held: while it
     // still holds it, a turn that ends on the wanted heading needs no reading back.
     float facing_ = 0;
