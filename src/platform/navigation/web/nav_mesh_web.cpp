@@ -83,4 +83,7 @@ int NavMesh::moveAlongSurface(PolyRef start, Vec3 from, Vec3 to, Vec3& reached, 
     return dm_nav_move_along_surface(detour_->handle, start, raw(from), raw(to), raw(reached), visited, maxVisited);
 }
 
+// The library's height query is not bound here: every move takes the full slide.
+bool NavMesh::surfaceWithin(PolyRef, Vec3, Vec3&) const { return false; }
+
 }  // namespace dm
