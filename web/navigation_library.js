@@ -6,6 +6,7 @@
 // A build follows the game's recipe (src/platform/navigation/nav_build_recipe.*): the game
 // decides the numbers and the solid columns, this side runs Recast on them.
 mergeInto(LibraryManager.library, {
+  $dmNav__postset: "Module['navigationPath'] = function (from, to) { return dmNav.path(from, to); };",
   $dmNav: {
     meshes: [null],
     R: function () {
@@ -19,6 +20,30 @@ mergeInto(LibraryManager.library, {
       HEAPF32[ptr >> 2] = v.x; HEAPF32[(ptr >> 2) + 1] = v.y; HEAPF32[(ptr >> 2) + 2] = v.z;
     },
     builds: [null],
+    // The corners of a path over the newest mesh, for the page's console and its tests:
+    // { corners: [[x, y, z], ...], partial }, or null with no mesh or no path.
+    path: function (from, to) {
+      var m = null;
+      for (var i = dmNav.meshes.length - 1; i > 0 && !m; --i) m = dmNav.meshes[i];
+      if (!m) return null;
+      var ends = [from, to].map(function (p) {
+        var status = m.query.findNearestPoly(p, [2, 4, 2], m.filter, m.ref, m.point, m.over);
+        var ref = m.detour.statusFailed(status) ? 0 : m.ref.get_value();
+        return { ref: ref, at: [m.point.x, m.point.y, m.point.z] };
+      });
+      if (!ends[0].ref || !ends[1].ref) return null;
+      m.path.resize(256);
+      var status = m.query.findPath(ends[0].ref, ends[1].ref, ends[0].at, ends[1].at, m.filter, m.path, 256);
+      if (m.detour.statusFailed(status)) return null;
+      var partial = m.detour.statusDetail(status, m.detour.PARTIAL_RESULT);
+      m.corners.resize(3 * 64); m.cornerFlags.resize(64); m.cornerRefs.resize(64);
+      if (m.detour.statusFailed(m.query.findStraightPath(ends[0].at, ends[1].at, m.path, m.corners, m.cornerFlags,
+                                                        m.cornerRefs, m.count, 64, 0))) return null;
+      var corners = [];
+      for (var c = 0; c < 3 * m.count.get_value(); c += 3)
+        corners.push([m.corners.get(c), m.corners.get(c + 1), m.corners.get(c + 2)]);
+      return { corners: corners, partial: partial };
+    },
     // Fills one of the bindings' arrays with a view of the game's memory, in one copy
     // (the bindings' memory may grow on the resize, so its view is taken after).
     fill: function (C, array, source) {
@@ -28,9 +53,9 @@ mergeInto(LibraryManager.library, {
       return array;
     },
     release: function (R, b) {
-      ['chf', 'cset', 'pmesh', 'dmesh'].forEach(function (k) {
-        if (b[k]) R.Recast['free' + { chf: 'CompactHeightfield', cset: 'ContourSet', pmesh: 'PolyMesh', dmesh: 'PolyMeshDetail' }[k]](b[k]);
-      });
+      var frees = { chf: 'freeCompactHeightfield', cset: 'freeContourSet', pmesh: 'freePolyMesh',
+                    dmesh: 'freePolyMeshDetail' };
+      Object.keys(frees).forEach(function (k) { if (b[k]) R.Recast[frees[k]](b[k]); });
       if (b.solid) R.Recast.freeHeightfield(b.solid);
       [b.verts, b.tris, b.areas, b.ctx].forEach(function (o) { if (o) R.destroy(o); });
     },
@@ -197,13 +222,15 @@ mergeInto(LibraryManager.library, {
   dm_nav_build_begin: function (verticesPtr, vertexCount, configPtr) {
     var R = dmNav.R(), C = R.Module, f = configPtr >> 2;
     var b = { started: performance.now(), ctx: new C.rcContext(), vertexCount: vertexCount };
-    b.verts = dmNav.fill(C, new C.FloatArray(), HEAPF32.subarray(verticesPtr >> 2, (verticesPtr >> 2) + 3 * vertexCount));
+    var first = verticesPtr >> 2;
+    b.verts = dmNav.fill(C, new C.FloatArray(), HEAPF32.subarray(first, first + 3 * vertexCount));
     b.tris = new C.IntArray();
     b.areas = new C.UnsignedCharArray();
     b.solid = R.Recast.allocHeightfield();
-    var bmin = [HEAPF32[f + 13], HEAPF32[f + 14], HEAPF32[f + 15]], bmax = [HEAPF32[f + 16], HEAPF32[f + 17], HEAPF32[f + 18]];
+    var bmin = Array.from(HEAPF32.subarray(f + 13, f + 16)), bmax = Array.from(HEAPF32.subarray(f + 16, f + 19));
     b.climb = HEAP32[f + 4];
-    if (!R.Recast.createHeightfield(b.ctx, b.solid, HEAP32[f + 19], HEAP32[f + 20], bmin, bmax, HEAPF32[f], HEAPF32[f + 1])) {
+    if (!R.Recast.createHeightfield(b.ctx, b.solid, HEAP32[f + 19], HEAP32[f + 20], bmin, bmax, HEAPF32[f],
+                                    HEAPF32[f + 1])) {
       dmNav.release(R, b);
       return 0;
     }
@@ -221,7 +248,7 @@ mergeInto(LibraryManager.library, {
     var R = dmNav.R(), C = R.Module, b = dmNav.builds[build], f = footprintPtr >> 2;
     var width = HEAP32[f + 2] - HEAP32[f] + 1, height = HEAP32[f + 3] - HEAP32[f + 1] + 1;
     var local = R.Recast.allocHeightfield();
-    var bmin = [HEAPF32[f + 4], HEAPF32[f + 5], HEAPF32[f + 6]], bmax = [HEAPF32[f + 7], HEAPF32[f + 8], HEAPF32[f + 9]];
+    var bmin = Array.from(HEAPF32.subarray(f + 4, f + 7)), bmax = Array.from(HEAPF32.subarray(f + 7, f + 10));
     var ok = R.Recast.createHeightfield(b.ctx, local, width, height, bmin, bmax, b.cs, b.ch);
     dmNav.fill(C, b.tris, HEAP32.subarray(trianglesPtr >> 2, (trianglesPtr >> 2) + 3 * triangleCount));
     dmNav.fill(C, b.areas, HEAPU8.subarray(facesPtr, facesPtr + triangleCount));
@@ -249,7 +276,8 @@ mergeInto(LibraryManager.library, {
   dm_nav_add_spans: function (build, cornersPtr, areasPtr, count) {
     var R = dmNav.R(), C = R.Module, b = dmNav.builds[build];
     if (!count) return 1;
-    var corners = dmNav.fill(C, new C.FloatArray(), HEAPF32.subarray(cornersPtr >> 2, (cornersPtr >> 2) + 9 * count));
+    var first = cornersPtr >> 2;
+    var corners = dmNav.fill(C, new C.FloatArray(), HEAPF32.subarray(first, first + 9 * count));
     var indices = new Int32Array(3 * count);
     for (var i = 0; i < indices.length; ++i) indices[i] = i;
     dmNav.fill(C, b.tris, indices);

@@ -78,7 +78,9 @@ public:
     void finish();
 
 private:
-    void emit(unsigned short smin, unsigned short smax, unsigned char area) { out_.push_back({x_, z_, smin, smax, area}); }
+    void emit(unsigned short smin, unsigned short smax, unsigned char area) {
+        out_.push_back({x_, z_, smin, smax, area});
+    }
     int x_, z_;
     std::vector<NavSpan>& out_;
     bool inside_ = false;

@@ -66,8 +66,9 @@ public:
         if (!local || !rcCreateHeightfield(&ctx_, *local, f.width(), f.height(), f.bmin, f.bmax, cfg_.cs, cfg_.ch))
             return false;
         const std::vector<unsigned char> faces = navFaces(g, part, recipe_);
-        if (!rcRasterizeTriangles(&ctx_, g.vertices.data(), g.vertexCount(), g.triangles.data() + 3 * part.firstTriangle,
-                                  faces.data(), part.triangleCount, *local, 0))
+        const int* triangles = g.triangles.data() + 3 * part.firstTriangle;
+        if (!rcRasterizeTriangles(&ctx_, g.vertices.data(), g.vertexCount(), triangles, faces.data(),
+                                  part.triangleCount, *local, 0))
             return false;
         spans_.clear();
         for (int z = 0; z < local->height; ++z)

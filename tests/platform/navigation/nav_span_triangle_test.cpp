@@ -42,7 +42,9 @@ NavBuildConfig gridOf(float top) {
 TEST(NavSpanTriangle, LaysDownTheSpansRcAddSpanDoesMergesIncluded) {
     for (float top : {1.0f, 0.911f, 2.345f}) {
         const NavBuildConfig c = gridOf(top);
-        const int topCell = static_cast<int>((c.bmax[1] - c.bmin[1]) / c.ch);
+        const auto topCell = static_cast<unsigned short>((c.bmax[1] - c.bmin[1]) / c.ch);
+        const auto belowTop = static_cast<unsigned short>(topCell - 1);
+        const auto aboveTop = static_cast<unsigned short>(topCell + 1);
         // Per column, spans in the order they go in: apart, touching, overlapping,
         // within a step of a walkable top (which merges keep), and at the grid's top.
         const std::vector<std::vector<NavSpan>> columns = {
@@ -51,9 +53,9 @@ TEST(NavSpanTriangle, LaysDownTheSpansRcAddSpanDoesMergesIncluded) {
             {{2, 0, 3, 6, 0}, {2, 0, 6, 8, 63}},
             {{3, 0, 1, 6, 63}, {3, 0, 4, 7, 0}},
             {{4, 0, 0, 9, 63}, {4, 0, 2, 8, 0}, {4, 0, 9, 10, 63}},
-            {{5, 1, static_cast<unsigned short>(topCell - 1), static_cast<unsigned short>(topCell + 1), 63}},
-            {{6, 1, static_cast<unsigned short>(topCell), static_cast<unsigned short>(topCell + 1), 0}},
-            {{7, 2, 0, static_cast<unsigned short>(topCell + 1), 0}, {7, 2, static_cast<unsigned short>(topCell), static_cast<unsigned short>(topCell + 1), 63}},
+            {{5, 1, belowTop, aboveTop, 63}},
+            {{6, 1, topCell, aboveTop, 0}},
+            {{7, 2, 0, aboveTop, 0}, {7, 2, topCell, aboveTop, 63}},
         };
         rcContext ctx(false);
         Heightfield added = emptyField(ctx, c), drawn = emptyField(ctx, c);

@@ -52,8 +52,8 @@ public:
     bool add(const NavGeometry& g, const NavGeometry::Part& part) {
         const NavFootprint f = navFootprint(g, part, config_);
         const std::vector<unsigned char> faces = navFaces(g, part, config_);
-        const int count =
-            dm_nav_part_spans(handle_, g.triangles.data() + 3 * part.firstTriangle, faces.data(), part.triangleCount, &f);
+        const int* triangles = g.triangles.data() + 3 * part.firstTriangle;
+        const int count = dm_nav_part_spans(handle_, triangles, faces.data(), part.triangleCount, &f);
         if (count < 0) return false;
         raw_.resize(static_cast<std::size_t>(5 * count));
         dm_nav_take_part_spans(handle_, raw_.data());
