@@ -52,6 +52,9 @@ struct DrawListBuilder::Walk {
     // With the safe shot palette: the shots' layers, else -1.
     int enemyShotLayer = -1;
     int playerShotLayer = -1;
+    // The safe colour of the shot being walked: a shot's meshes and effects sit on
+    // children that keep the default layer, so the shot's own layer decides.
+    const Color* shotColour = nullptr;
     // The object that carries the camera: canvases under it are the heads-up display.
     const SceneObject* rig = nullptr;
     int canvasOrder = 0;
@@ -115,7 +118,10 @@ void DrawListBuilder::visit(const SceneObject& o, Walk& w) {
     const bool wasInCanvas = w.inCanvas;
     const bool wasInRig = w.inRig;
     const int wasOrder = w.canvasOrder;
+    const Color* wasShotColour = w.shotColour;
     if (&o == w.rig) w.inRig = true;
+    if (o.layer() == w.enemyShotLayer) w.shotColour = &kSafeEnemyShot;
+    if (o.layer() == w.playerShotLayer) w.shotColour = &kSafePlayerShot;
     for (const auto& c : o.components()) {
         if (!c->isActiveAndEnabled()) continue;
         if (auto* canvas = dynamic_cast<const Canvas*>(c.get())) {
@@ -150,6 +156,7 @@ void DrawListBuilder::visit(const SceneObject& o, Walk& w) {
     for (const auto& child : o.children()) visit(*child, w);
     w.inCanvas = wasInCanvas;
     w.inRig = wasInRig;
+    w.shotColour = wasShotColour;
     w.canvasOrder = wasOrder;
 }
 
@@ -193,9 +200,8 @@ void DrawListBuilder::addMesh(const Renderer& r, Walk& w) {
     inst.model = model;
     inst.color = m.color;
     inst.emission = m.emissionColor;
-    const int layer = r.object().layer();
-    if (layer == w.enemyShotLayer || layer == w.playerShotLayer) {
-        const Color safe = layer == w.enemyShotLayer ? kSafeEnemyShot : kSafePlayerShot;
+    if (w.shotColour) {
+        const Color safe = *w.shotColour;
         const float glow = std::max({m.emissionColor.r, m.emissionColor.g, m.emissionColor.b});
         inst.color = recoloured(m.color, safe);
         inst.emission = {safe.r * glow, safe.g * glow, safe.b * glow, m.emissionColor.a};
@@ -219,7 +225,10 @@ void DrawListBuilder::addParticles(const ParticleSystem& p, Walk& w) {
         b.additive = p.additive;
         it = batches.insert(batches.end(), std::move(b));
     }
+    const std::size_t first = it->items.size();
     p.appendBillboards(it->items);
+    if (w.shotColour)
+        for (std::size_t i = first; i < it->items.size(); ++i) it->items[i].color = recoloured(it->items[i].color, *w.shotColour);
 }
 
 void DrawListBuilder::addGraphic(const Graphic& g, Walk& w, std::vector<UiQuad>& into) {
