@@ -10,7 +10,6 @@
 #include "platform/navigation/nav_mesh_cache.hpp"
 
 #include <cstdlib>
-#include <cstring>
 
 extern "C" {
 int dm_nav_build_begin(const float* vertices, int vertexCount, const void* config);
