@@ -8,6 +8,7 @@
 #ifndef __EMSCRIPTEN__
 #include "app/desktop/desktop_player.hpp"
 #else
+#include "app/desktop/desktop_sound.hpp"
 namespace dm {
 class DesktopPlayer;  // the page feeds the browser's own devices (src/app/web/)
 }
@@ -295,6 +296,8 @@ int playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& er
     DesktopPlayer* devices = player.get();
 #else
     DesktopPlayer* devices = nullptr;
+    // The same OpenAL output, over the page's Web Audio; it sounds from the first tap.
+    if (!o.screenshot) installDesktopSound(world, contentDir(o), AudioSettings{}, [&err](const std::string& line) { err << line << '\n'; });
 #endif
     recordLevelChoice(o, *run.store);
     world.loadSceneNow(startScene(o));
