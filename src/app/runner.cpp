@@ -270,6 +270,10 @@ void applyPlayerSettings(World& world, desktop::DesktopHooks& hooks, bool viewGi
         if (ready) ready(render);
         settings->addApplier([&render, base = render.config(), viewGiven, vignette](const PlayerSettings& s) {
             ViewConfig view = playerView(base, s, viewGiven);
+            // The display's part stays the display's: the window's size now, a headset's eyes.
+            const ViewConfig& shown = render.config();
+            view.windowWidth = shown.windowWidth, view.windowHeight = shown.windowHeight;
+            view.headsetEyes = shown.headsetEyes, view.headsetFramebuffer = shown.headsetFramebuffer;
             view.vignette = vignette->value();
             render.setConfig(view);
         });

@@ -2,7 +2,7 @@
 // (WebXR), in headless Chromium.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { framesLater, query, startBrowser, waitFor, width, height } from './browser.mjs';
+import { framesLater, query, startBrowser, waitFor, width, height } from '../browser_harness.mjs';
 
 let browser;
 before(async () => { browser = await startBrowser(); });

@@ -1,6 +1,6 @@
-// What the page tests share: a static server for the built site, headless Chromium
-// through puppeteer-core, and a fresh profile per page. Needs the site built by
-// `scripts/web --build-only`.
+// What the page tests (web/test/) share: a static server for the built site,
+// headless Chromium through puppeteer-core, a fresh profile per page. Needs the
+// site built by `scripts/web --build-only`.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
@@ -8,7 +8,7 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const site = process.env.DUSKMERE_SITE || path.resolve(here, '../../build/web/site');
+const site = process.env.DUSKMERE_SITE || path.resolve(here, '../build/web/site');
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.wasm': 'application/wasm' };
 export const width = 640, height = 360;
 
