@@ -20,29 +20,45 @@ function holdSoundUntilAGesture() {
   };
 }
 
-test('sound waits for the first tap, then the menu music is heard', async () => {
-  const { context, page } = await browser.open('', holdSoundUntilAGesture);
-  await waitFor(page, () => duskmere.scene === 1 && duskmere.audioContext);
-  await framesLater(page, 5);
-  assert.equal(await page.evaluate(() => duskmere.audioContext.state), 'suspended');
-  assert.ok(await query(page, 'dm_web_voices') >= 1, 'the music plays into the waiting output');
-  assert.equal(await page.evaluate(() => duskmere.error), null);
-
-  await page.mouse.click(width / 2, height / 2);
-  await waitFor(page, () => duskmere.audioContext.state === 'running', undefined, 10000);
-  // What every voice goes through, listened to until it is not silence.
-  await page.evaluate(() => {
-    window.listener = duskmere.audioContext.createAnalyser();
-    duskmere.audioOutput.connect(window.listener);
+// The loudest sample of what every voice goes through, over a few reads.
+async function loudest(page) {
+  return page.evaluate(async () => {
+    const listener = duskmere.audioContext.createAnalyser();
+    duskmere.audioOutput.connect(listener);
+    const samples = new Float32Array(listener.fftSize);
+    let peak = 0;
+    for (let i = 0; i < 8; ++i) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      listener.getFloatTimeDomainData(samples);
+      for (const v of samples) peak = Math.max(peak, Math.abs(v));
+    }
+    listener.disconnect();
+    return peak;
   });
-  await waitFor(page, () => {
-    const samples = new Float32Array(window.listener.fftSize);
-    window.listener.getFloatTimeDomainData(samples);
-    return samples.some((v) => Math.abs(v) > 0.01);
-  }, undefined, 10000);
-  assert.equal(await page.evaluate(() => duskmere.error), null);
-  await context.close();
-});
+}
+
+// The menu's music, as the player's volume leaves it.
+for (const { settings, heard } of [
+  { settings: '', heard: true },
+  { settings: '?set=sound.master=0', heard: false },
+]) {
+  test(`sound waits for the first tap, then the menu music is ${heard ? 'heard' : 'silent'} (${settings || 'defaults'})`, async () => {
+    const { context, page } = await browser.open(settings, holdSoundUntilAGesture);
+    await waitFor(page, () => duskmere.scene === 1 && duskmere.audioContext);
+    await framesLater(page, 5);
+    assert.equal(await page.evaluate(() => duskmere.audioContext.state), 'suspended');
+    assert.ok(await query(page, 'dm_web_voices') >= 1, 'the music plays into the waiting output');
+
+    await page.mouse.click(width / 2, height / 2);
+    await waitFor(page, () => duskmere.audioContext.state === 'running', undefined, 10000);
+    assert.ok(await query(page, 'dm_web_voices') >= 1, 'something is playing');
+    const peak = await loudest(page);
+    if (heard) assert.ok(peak > 0.01, `peak ${peak}`);
+    else assert.ok(peak < 1e-4, `peak ${peak}`);
+    assert.equal(await page.evaluate(() => duskmere.error), null);
+    await context.close();
+  });
+}
 
 // A browser with a headset: navigator.xr offers immersive VR, and its session's frames
 // carry a viewer turned by `xrStub.yaw` degrees (to the left, WebXR's positive turn).
