@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 extern "C" void dm_web_offer_headset();  // web/headset_library.js
 

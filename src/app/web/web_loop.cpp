@@ -78,9 +78,11 @@ ViewConfig fitToCanvas(const World& world, ViewConfig config) {
 }
 
 // A hidden page (another tab, the phone's screen off) goes quiet, as an unfocused
-// desktop window does.
+// desktop window does; a browser may hide the page behind a headset session, which
+// is still the game being played.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
-    if (auto* sound = static_cast<WebRun*>(arg)->world->system<AudioSystem>()) sound->setSuspended(e->hidden);
+    auto& run = *static_cast<WebRun*>(arg);
+    if (auto* sound = run.world->system<AudioSystem>()) sound->setSuspended(e->hidden && !run.headset);
     return EM_FALSE;
 }
 
@@ -107,7 +109,8 @@ void advance(WebRun& run) {
 
 void frame(void* arg) {
     WebRun& run = *static_cast<WebRun*>(arg);
-    if (run.ended || run.headset) return;  // the last picture stays on the page
+    // An ended run leaves its last picture on the page; a headset session draws its own.
+    if (run.ended || run.headset) return;
     run.render->setConfig(fitToCanvas(*run.world, run.render->config()));
     advance(run);
 }
