@@ -111,6 +111,22 @@ function stubHeadset() {
   } });
 }
 
+// Brightness at the top-left corner of each half of the canvas: the viewer's lens
+// distortion blacks these out; a headset's undistorted eyes reach them.
+function eyeCorners(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const copy = document.createElement('canvas');
+    copy.width = canvas.width; copy.height = canvas.height;
+    const g = copy.getContext('2d');
+    g.drawImage(canvas, 0, 0);
+    return [2, Math.floor(canvas.width / 2) + 2].map((x) => {
+      const [r, gr, b] = g.getImageData(x, 2, 1, 1).data;
+      return r + gr + b;
+    });
+  });
+}
+
 test('a tap enters the headset session, the head follows the viewer, and ending it returns to the page', async () => {
   const { context, page } = await browser.open('', stubHeadset);
   await waitFor(page, () => duskmere.scene === 0 && duskmere.frames >= 3 && duskmere.enterVR);
@@ -126,7 +142,7 @@ test('a tap enters the headset session, the head follows the viewer, and ending 
   assert.ok(counts.session >= 10, JSON.stringify(counts));
   // Turned left in WebXR's axes is turned left in the game's.
   assert.ok(Math.abs(await query(page, 'dm_web_head_yaw') + 30) < 1, `yaw ${await query(page, 'dm_web_head_yaw')}`);
-  await page.screenshot({ path: process.env.DUSKMERE_SHOT || '/tmp/duskmere-headset.png' });
+  for (const corner of await eyeCorners(page)) assert.ok(corner > 0, 'both eyes drawn into the layer, undistorted');
 
   await page.evaluate(() => xrStub.session.end());
   await waitFor(page, () => !duskmere.headset);
@@ -134,6 +150,7 @@ test('a tap enters the headset session, the head follows the viewer, and ending 
   await framesLater(page, 10);
   assert.equal(await page.evaluate(() => xrStub.frames), ended, 'no session frames after the end');
   assert.ok(Math.abs(await query(page, 'dm_web_head_yaw')) < 1, 'the head is the page\'s again');
+  assert.deepEqual(await eyeCorners(page), [0, 0], 'the viewer\'s stereo view again');
   assert.equal(await page.evaluate(() => duskmere.error), null);
   await context.close();
 });
