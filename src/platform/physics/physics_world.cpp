@@ -5,6 +5,7 @@
 
 #include "platform/core/recycler.hpp"
 #include "platform/core/scene_object.hpp"
+#include "platform/physics/broadphase_ray.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
 
@@ -489,6 +490,7 @@ struct PhysicsWorld::Impl {
     std::deque<Collision> collisions;  // one per callback depth: a callback may end other pairs
     std::size_t depth = 0;
     std::vector<RawHit> rawHits;
+    std::vector<const btDbvtNode*> rayStack;
     std::vector<Touch> spareEnded;
 
     // --- registration ---
@@ -551,6 +553,9 @@ struct PhysicsWorld::Impl {
     }
 
     // --- queries ---
+    void rayTest(Vec3 from, Vec3 to, btCollisionWorld::RayResultCallback& callback) {
+        detail::walkRay(broadphase, toBt(from), toBt(to), callback, rayStack);
+    }
     RaycastHit hitOf(const ColliderRecord& c, Vec3 point, Vec3 normal, float distance) const;
 };
 
@@ -1386,7 +1391,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     if (!(length > 0) || !(reach > 0)) return false;
     const Vec3 d = direction / length;
     ClosestRay ray(filterFor(layerMask, triggers));
-    impl_->dynamics.rayTest(toBt(origin), toBt(origin + d * reach), ray);
+    impl_->rayTest(origin, origin + d * reach, ray);
     if (!ray.best) return false;
     const float distance = ray.m_closestHitFraction * reach;
     hit = impl_->hitOf(*ray.best, origin + d * distance, toVec(ray.normal), distance);
@@ -1404,7 +1409,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
     auto& raw = impl_->rawHits;
     raw.clear();
     AllRays rays(filterFor(layerMask, triggers), raw);
-    impl_->dynamics.rayTest(toBt(origin), toBt(origin + d * reach), rays);
+    impl_->rayTest(origin, origin + d * reach, rays);
     std::sort(raw.begin(), raw.end(), [](const RawHit& x, const RawHit& y) { return x.fraction < y.fraction; });
     const std::uint32_t mark = ++impl_->queryMark;
     for (const RawHit& h : raw) {
@@ -1430,7 +1435,7 @@ bool PhysicsWorld::anyHit(Vec3 from, Vec3 to, int layerMask, QueryTriggers trigg
     const float reach = std::min(length, kFarAway);
     if (!(length > 0) || !(reach > 0)) return false;
     AnyRay ray(filterFor(layerMask, triggers));
-    impl_->dynamics.rayTest(toBt(from), toBt(from + (to - from) / length * reach), ray);
+    impl_->rayTest(from, from + (to - from) / length * reach, ray);
     return ray.found;
 }
 
