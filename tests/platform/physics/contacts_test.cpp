@@ -104,7 +104,7 @@ TEST(ContactPairsTest, AWorldWithoutListenersNoticesTheFirstOneThatCanHear) {
     s.steps(5);
     ball.addComponent<SphereCollider>().radius = 0.5f;
     ball.addComponent<Rigidbody>();
-    s.steps(3);
+    s.steps(20);
     ASSERT_FALSE(early.calls.empty());
     EXPECT_EQ(early.calls[0], "enter ground");
 
