@@ -8,6 +8,7 @@
 #include "platform/physics/broadphase_ray.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/physics/sweep_broadphase.hpp"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
@@ -520,6 +521,7 @@ float weightOf(const ColliderRecord& c) { return c.volume > 0 ? c.volume : 1e-6f
 struct PhysicsWorld::Impl {
     Impl(World& w, PhysicsWorld& o) : world(w), owner(o), gravity(w.settings().gravity), filter(w.settings()) {
         dynamics.setGravity(toBt(gravity));
+        broadphase.setLayerMatrix(w.settings().collisionMatrix);
         dynamics.getPairCache()->setOverlapFilterCallback(&filter);
         // Static geometry keeps its box until it moves; active objects are updated each step.
         dynamics.setForceUpdateAllAabbs(false);
@@ -532,7 +534,7 @@ struct PhysicsWorld::Impl {
     PairFilter filter;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    detail::SweepBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
 
@@ -584,7 +586,7 @@ struct PhysicsWorld::Impl {
     void applySurface(BodyRecord& b);
     void refreshProxies(BodyRecord& b);
     void writeFilterGroups(BodyRecord& b);
-    static void writeFilterGroup(btCollisionObject& o, const Proxy& p);
+    void writeFilterGroup(btCollisionObject& o, const Proxy& p);
     BodyRecord* findOwner(const Collider& c) const;
     std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s, ColliderRecord& c);
     std::unique_ptr<btCollisionShape> makeMesh(const ColliderShape& s, ColliderRecord& c);
@@ -1018,6 +1020,7 @@ void PhysicsWorld::Impl::writeFilterGroups(BodyRecord& b) {
 
 void PhysicsWorld::Impl::writeFilterGroup(btCollisionObject& o, const Proxy& p) {
     if (btBroadphaseProxy* handle = o.getBroadphaseHandle()) handle->m_collisionFilterGroup = filterGroupOf(p);
+    broadphase.groupsChanged();
 }
 
 // Principal axes are not sought: the children's inertias, turned into the body's
@@ -1475,7 +1478,9 @@ void PhysicsWorld::fixedStep(float dt) {
     m.syncPoses();
     m.flush();
     m.applyVelocities(dt);
+    m.broadphase.beginStep();
     m.dynamics.stepSimulation(dt, 0);
+    m.broadphase.endStep();
     m.writeBack();
     m.reportContacts();
 }
