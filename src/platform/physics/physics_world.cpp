@@ -109,6 +109,7 @@ struct ColliderRecord {
     static void operator delete(void* p, std::size_t size) noexcept { recycler::give(p, size); }
     std::uint32_t id = 0;  // never reused: contact pairs are keyed by it
     Collider* collider = nullptr;
+    SceneObject* host = nullptr;  // the collider's object, read by every step
     Handle handle;
     std::size_t slot = 0;
     BodyRecord* owner = nullptr;
@@ -134,6 +135,7 @@ struct BodyRecord {
     static void* operator new(std::size_t size) { return recycler::take(size); }
     static void operator delete(void* p, std::size_t size) noexcept { recycler::give(p, size); }
     Rigidbody* body = nullptr;
+    SceneObject* host = nullptr;  // the body's object, read by every step
     Handle handle;
     std::size_t slot = 0;
     Proxy proxy;
@@ -656,6 +658,7 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     auto rec = std::make_unique<ColliderRecord>();
     rec->id = nextId++;
     rec->collider = &c;
+    rec->host = &c.object();
     rec->handle = c.handle();
     rec->slot = colliders.size();
     rec->proxy.collider = rec.get();
@@ -681,6 +684,7 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
 void PhysicsWorld::Impl::addBody(Rigidbody& rb) {
     auto rec = std::make_unique<BodyRecord>();
     rec->body = &rb;
+    rec->host = &rb.object();
     rec->handle = rb.handle();
     rec->slot = bodies.size();
     rec->proxy.body = rec.get();
@@ -1088,12 +1092,11 @@ void PhysicsWorld::Impl::syncPoses() {
 }
 
 void PhysicsWorld::Impl::syncBody(BodyRecord& b) {
-    const Rigidbody& rb = *b.body;
-    if (poseOf(rb).changeStamp() != b.stamp) {
+    if (b.host->transform().changeStamp() != b.stamp) {
         placeBody(b);
         if (!b.kinematic) b.rigid->activate(true);
     }
-    if (const int layer = rb.object().layer(); layer != b.proxy.layer) {
+    if (const int layer = b.host->layer(); layer != b.proxy.layer) {
         b.proxy.layer = layer;
         writeFilterGroup(*b.rigid, b.proxy);
         dynamics.refreshBroadphaseProxy(b.rigid.get());
@@ -1103,7 +1106,7 @@ void PhysicsWorld::Impl::syncBody(BodyRecord& b) {
 void PhysicsWorld::Impl::syncCollider(ColliderRecord& c) {
     const Collider& col = *c.collider;
     if (col.isTrigger != c.trigger || col.shapeVersion_ != c.version) return markPending(c);
-    const Transform& t = poseOf(col);
+    const Transform& t = c.host->transform();
     if (t.changeStamp() != c.stamp) {
         c.stamp = t.changeStamp();
         // A new scale means a new shape, a new parent perhaps a new body.
@@ -1122,8 +1125,8 @@ void PhysicsWorld::Impl::syncCollider(ColliderRecord& c) {
             c.owner->compound->updateChildTransform(c.childIndex, local);
         }
     }
-    if (c.object && col.object().layer() != c.proxy.layer) {
-        c.proxy.layer = col.object().layer();
+    if (c.object && c.host->layer() != c.proxy.layer) {
+        c.proxy.layer = c.host->layer();
         writeFilterGroup(*c.object, c.proxy);
         dynamics.refreshBroadphaseProxy(c.object.get());
     }
@@ -1158,8 +1161,8 @@ void PhysicsWorld::Impl::writeBack() {
     for (auto& bp : bodies) {
         BodyRecord& b = *bp;
         if (!b.inWorld || b.kinematic || !b.rigid->isActive()) continue;
-        Rigidbody& rb = *b.body;
-        Transform& t = poseOf(rb);
+        const Rigidbody& rb = *b.body;
+        Transform& t = b.host->transform();
         const btTransform& frame = b.rigid->getWorldTransform();
         const Quat q = glm::normalize(toQuat(frame.getRotation()));
         const Vec3 p = toVec(frame.getOrigin()) - q * b.centerOfMass;
@@ -1168,10 +1171,10 @@ void PhysicsWorld::Impl::writeBack() {
         else
             t.setPositionAndRotation(p, q);
         b.stamp = t.changeStamp();
-        for (ColliderRecord* c : b.children) c->stamp = poseOf(*c->collider).changeStamp();
+        for (ColliderRecord* c : b.children) c->stamp = c->host->transform().changeStamp();
         for (ColliderRecord* c : b.triggers) {
             placeStandalone(*c);
-            c->stamp = poseOf(*c->collider).changeStamp();
+            c->stamp = c->host->transform().changeStamp();
         }
     }
 }
