@@ -6,6 +6,7 @@
 #include "platform/core/math.hpp"
 
 #include <string>
+#include <string_view>
 
 namespace dm {
 
@@ -39,8 +40,15 @@ void freeze(Rigidbody* body);
 void explodeInPlace(SceneObject& missile, const Ref<SceneObject>& explosion, const Ref<SceneObject>& sfx,
                     const Ref<SceneObject>& sfxmissile, Rigidbody* body, SceneObject* player, float radius,
                     int damage);
-// "(x, y, z)" with two decimals, for log lines.
-std::string vectorText(Vec3 v);
+// "(x, y, z)" with two decimals, for log lines; kept in place, not on the heap,
+// since turrets log it for every shot.
+struct VectorText {
+    char text[96];
+    int length;
+    std::string_view view() const { return {text, static_cast<std::size_t>(length)}; }
+    operator std::string_view() const { return view(); }
+};
+VectorText vectorText(Vec3 v);
 
 }  // namespace enemy
 }  // namespace dm

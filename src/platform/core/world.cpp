@@ -39,6 +39,7 @@ World::World(Settings settings) : settings_(std::move(settings)) {
 World::~World() {
     // Tear down without callbacks: the world itself is going.
     scheduler_.onOwnershipChange = nullptr;
+    retireHook_ = nullptr;
     for (auto& root : roots_) releaseTree(*root);
     roots_.clear();
 }
@@ -341,6 +342,7 @@ void World::releaseTree(SceneObject& obj) {
     for (auto& c : obj.components_) {
         delist(*c);
         gHandles.release(c->handle_);
+        if (retireHook_) retireHook_(*c);
     }
     for (auto& child : obj.children_) releaseTree(*child);
     gHandles.release(obj.handle_);
@@ -362,6 +364,7 @@ void World::removeComponent(Component& c) {
     SceneObject& obj = *c.object_;
     delist(c);
     gHandles.release(c.handle_);
+    if (retireHook_) retireHook_(c);
     std::erase_if(obj.components_, [&](auto& p) { return p.get() == &c; });
 }
 
