@@ -30,14 +30,14 @@ void Scheduler::arm(Task& task, const SchedulerClock& now) {
 void Scheduler::kill(Task& task) {
     if (task.dead) return;
     task.dead = true;
-    dirty_ = true;
+    deadTasks_ = true;
     if (onOwnershipChange) onOwnershipChange(task.owner, -1);
 }
 
 void Scheduler::kill(Call& call) {
     if (call.dead) return;
     call.dead = true;
-    dirty_ = true;
+    deadCalls_ = true;
     if (onOwnershipChange) onOwnershipChange(call.owner, -1);
 }
 
@@ -130,13 +130,13 @@ void Scheduler::stopOwner(Handle owner) {
     stopTasks([&](const Task& t) { return t.owner == owner; });
     for (Call& c : calls_)
         if (c.owner == owner) kill(c);
-    sweep();
+    // The dead entries go at the end of the next run, once for all the removals
+    // of a frame, instead of compacting both lists for every removed object.
 }
 
 void Scheduler::stopComponent(Handle component) {
     stopTasks([&](const Task& t) { return t.component == component; });
     cancelAll(component);
-    sweep();
 }
 
 void Scheduler::cancel(Handle component, std::string_view name) {
@@ -163,10 +163,10 @@ std::size_t Scheduler::callCount() const {
 }
 
 void Scheduler::sweep() {
-    if (!dirty_ || busy_ > 0) return;
-    std::erase_if(tasks_, [](const Task& t) { return t.dead; });
-    std::erase_if(calls_, [](const Call& c) { return c.dead; });
-    dirty_ = false;
+    if (busy_ > 0) return;
+    if (deadTasks_) std::erase_if(tasks_, [](const Task& t) { return t.dead; });
+    if (deadCalls_) std::erase_if(calls_, [](const Call& c) { return c.dead; });
+    deadTasks_ = deadCalls_ = false;
 }
 
 }  // namespace dm

@@ -75,7 +75,9 @@ private:
     std::vector<Task> tasks_;
     std::vector<Call> calls_;
     int busy_ = 0;  // > 0 while resuming or running calls: no sweeping then
-    bool dirty_ = false;
+    // Which list holds dead entries to sweep: routines end every frame, calls seldom.
+    bool deadTasks_ = false;
+    bool deadCalls_ = false;
 };
 
 }  // namespace dm
