@@ -18,9 +18,9 @@ namespace {
 constexpr int kBodyChild = 1;
 }
 
-SceneObject* findTagged(World& world, const char* tag, const std::string& who) {
+SceneObject* findTagged(World& world, const char* tag, const char* who) {
     SceneObject* found = world.findWithTag(tag);
-    if (!found) world.log(who + ": no object tagged '" + tag + "' in the scene");
+    if (!found) world.log(std::string(who) + ": no object tagged '" + tag + "' in the scene");
     return found;
 }
 

@@ -21,7 +21,9 @@ namespace enemy {
 inline constexpr int kSightMask = (1 << 0) | (1 << 3);
 
 // The first active object with that tag, logged by `who` when there is none.
-SceneObject* findTagged(World& world, const char* tag, const std::string& who);
+// `who` stays a plain name: every shot looks for the player as it starts, and a
+// long name would otherwise be copied to the heap each time.
+SceneObject* findTagged(World& world, const char* tag, const char* who);
 void switchOn(const Ref<SceneObject>& target);
 void switchOff(const Ref<SceneObject>& target);
 // The point turned toward by a turn about the vertical axis only.

@@ -25,10 +25,11 @@ const std::size_t kInPlace = std::string().capacity();
 }  // namespace
 
 void keepFrom(Component& c) {
+    std::vector<std::string>& spares = kept();
+    if (spares.size() == kMostKept) return;  // a scene's unload, once the list is full, costs nothing more
     static thread_local FieldList fields;
     fields.fields.clear();
     c.describe(fields);
-    std::vector<std::string>& spares = kept();
     for (const FieldInfo& f : fields.fields) {
         if (f.type != FieldType::String) continue;
         auto& text = *static_cast<std::string*>(f.target);
