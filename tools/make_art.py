@@ -568,6 +568,24 @@ def dress_hud(hud):
     fit_texts(hud)
 
 
+# Overhead, every level's sky deepens from its horizon colour, a little toward blue;
+# darker in every channel, so the horizon stays the brightest band of the sky.
+ZENITH_SHADE = [0.50, 0.58, 0.72]
+
+
+def sky_lighting(mats):
+    """A level's own sky: its palette colour at the horizon, deepening overhead. The
+    fog fades distant things into the horizon, so far walls take the level's hue."""
+    horizon = mats["sky"]
+    zenith = [round(c * k, 3) for c, k in zip(horizon[:3], ZENITH_SHADE)] + [1.0]
+    return {"type": "SceneLighting", "skyHorizon": horizon, "skyZenith": zenith}
+
+
+def light_with_own_sky(obj, mats):
+    obj["components"] = [c for c in obj.get("components", []) if c.get("type") != "SceneLighting"]
+    obj["components"].append(sky_lighting(mats))
+
+
 def dress_play_scene(scene):
     for obj in scene["objects"]:
         if obj["name"] == "Player":
@@ -578,10 +596,12 @@ def dress_play_scene(scene):
             for level in obj["children"]:
                 n = int(level["name"][len("Level"):])
                 mats = theme(n)
+                light_with_own_sky(level, mats)
                 for child in level["children"]:
                     dress_level_object(child, mats)
         elif obj["name"] == "Arena":
             mats = theme("arena")
+            light_with_own_sky(obj, mats)
             for child in obj["children"]:
                 dress_level_object(child, mats)
 

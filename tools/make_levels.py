@@ -17,10 +17,11 @@ SCENES = os.path.join(ROOT, "content", "scenes")
 
 LEVEL_SPACING = 300  # levels stand this far apart along x
 CORRIDOR_WIDTH = 16
-WALL_HEIGHT = 4  # inner walls: baffles, cover, side rooms' look
+WALL_HEIGHT = 4  # inner walls: baffles and cover
 # The outer walls stand above the highest jump: 6 units from the top of the highest
 # thing a player can stand on (a 3.3-high ledge), plus the player's own height.
 BOUND_HEIGHT = 12
+DOORWAY_WIDTH, DOORWAY_HEIGHT = 4, 3  # a side room's doorway: the size of its door's leaf
 KILL_MARGIN = 100  # the kill volume reaches this far past the walls on every side
 KILL_TOP = -20
 KILL_DEPTH = 10  # thick: a body falling fast cannot pass through it in one step
@@ -205,6 +206,7 @@ class Level:
         self.length = length
         self.objects = []
         self.count = {}
+        self.openings = []  # z of each doorway through the right wall, into a side room
 
     def unique(self, base):
         self.count[base] = self.count.get(base, 0) + 1
@@ -227,6 +229,25 @@ class Level:
     def pickup(self, kind, position):
         return self.place(kind + "Pickup", kind, position)
 
+    def right_wall(self):
+        """The corridor's right wall, broken by each side room's doorway: pieces
+        between the doorways and a lintel over each, all of them WallRight."""
+        x, z, pieces = CORRIDOR_WIDTH / 2 + 0.5, -4.0, []
+
+        def piece(size, position):
+            name = "WallRight" if not pieces else "WallRight%d" % (len(pieces) + 1)
+            pieces.append(box(name, size, position))
+
+        for at in sorted(self.openings):
+            start, end = at - DOORWAY_WIDTH / 2, at + DOORWAY_WIDTH / 2
+            piece([1, BOUND_HEIGHT, start - z], [x, BOUND_HEIGHT / 2, (z + start) / 2])
+            above = BOUND_HEIGHT - DOORWAY_HEIGHT
+            piece([1, above, DOORWAY_WIDTH], [x, DOORWAY_HEIGHT + above / 2, at])
+            z = end
+        end = self.length + 4
+        piece([1, BOUND_HEIGHT, end - z], [x, BOUND_HEIGHT / 2, (z + end) / 2])
+        return pieces
+
     def build(self):
         half = self.length / 2
         shell = [
@@ -234,7 +255,7 @@ class Level:
                 walkable=True),
             kill_volume(CORRIDOR_WIDTH, self.length + 8, half),
             box("WallLeft", [1, BOUND_HEIGHT, self.length + 8], [-CORRIDOR_WIDTH / 2 - 0.5, BOUND_HEIGHT / 2, half]),
-            box("WallRight", [1, BOUND_HEIGHT, self.length + 8], [CORRIDOR_WIDTH / 2 + 0.5, BOUND_HEIGHT / 2, half]),
+            *self.right_wall(),
             box("WallBack", [CORRIDOR_WIDTH, BOUND_HEIGHT, 1], [0, BOUND_HEIGHT / 2, -4.5]),
             # Nothing lies beyond the exit: a jump over it meets this wall.
             box("WallFront", [CORRIDOR_WIDTH, BOUND_HEIGHT, 1], [0, BOUND_HEIGHT / 2, self.length + 4.5]),
@@ -339,10 +360,13 @@ def side_room(l, z, door=False, loot=("Currency", "Currency")):
     at its console, or open."""
     x = CORRIDOR_WIDTH / 2 + 4
     room = l.unique("SideRoom")
-    l.add(box(room + "Floor", [7, 1, 8], [x, -0.5, z], tag="ground", walkable=True))
-    l.add(box(room + "Back", [1, WALL_HEIGHT, 8], [x + 4, WALL_HEIGHT / 2, z]))
-    l.add(box(room + "SideA", [7, WALL_HEIGHT, 1], [x, WALL_HEIGHT / 2, z - 4.5]))
-    l.add(box(room + "SideB", [7, WALL_HEIGHT, 1], [x, WALL_HEIGHT / 2, z + 4.5]))
+    l.openings.append(z)
+    # Its walls are outer walls too, as high as the corridor's.
+    # The floor reaches under the doorway to the corridor's floor.
+    l.add(box(room + "Floor", [7.5, 1, 8], [x - 0.25, -0.5, z], tag="ground", walkable=True))
+    l.add(box(room + "Back", [1, BOUND_HEIGHT, 8], [x + 4, BOUND_HEIGHT / 2, z]))
+    l.add(box(room + "SideA", [7, BOUND_HEIGHT, 1], [x, BOUND_HEIGHT / 2, z - 4.5]))
+    l.add(box(room + "SideB", [7, BOUND_HEIGHT, 1], [x, BOUND_HEIGHT / 2, z + 4.5]))
     for i, kind in enumerate(loot):
         l.pickup(kind, [x + 1, 0.3, z - 2 + 2 * i])
     if not door:

@@ -261,8 +261,6 @@ void applyPlayerSettings(World& world, desktop::DesktopHooks& hooks, bool viewGi
 #ifndef __EMSCRIPTEN__
     if (player)
         settings->addApplier([player](const PlayerSettings& s) { player->devices().settings() = deviceSettingsFor(s.values()); });
-#else
-    (void)player;
 #endif
     auto vignette = std::make_shared<ComfortVignette>();
     hooks.onRenderReady = [settings, viewGiven, vignette, ready = hooks.onRenderReady](RenderSystem& render) {
@@ -273,13 +271,18 @@ void applyPlayerSettings(World& world, desktop::DesktopHooks& hooks, bool viewGi
             render.setConfig(view);
         });
     };
-    hooks.beforeFrame = [&world, settings, vignette, before = hooks.beforeFrame](double dt) {
+    hooks.beforeFrame = [&world, settings, vignette, player, before = hooks.beforeFrame](double dt) {
         if (before) before(dt);
         auto* render = world.system<RenderSystem>();
         const float strength = settings->settings.values().vignette;
         if (!render || (strength == 0 && vignette->value() == 0)) return;
         const Input& in = world.input();
-        const float moving = std::max(std::abs(in.getAxis("Horizontal")), std::abs(in.getAxis("Vertical")));
+        float moving = std::max(std::abs(in.getAxis("Horizontal")), std::abs(in.getAxis("Vertical")));
+#ifndef __EMSCRIPTEN__
+        if (player) moving = std::max(moving, player->devices().stickTurning());
+#else
+        (void)player;
+#endif
         ViewConfig view = render->config();
         view.vignette = vignette->update(strength, moving, static_cast<float>(dt));
         render->setConfig(view);

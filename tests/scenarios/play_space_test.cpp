@@ -3,6 +3,7 @@
 // anyway dies in the kill volume below instead of falling for ever.
 #include "support/content_world.hpp"
 
+#include "environment/doors.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/physics/rigidbody.hpp"
 
@@ -30,6 +31,8 @@ struct Space {
     std::vector<Wall> walls;
 };
 
+constexpr int kSideRoomLevels[] = {4, 10};
+
 std::vector<Space> spaces() {
     std::vector<Space> out{{5, 0, "Arena", {{"WallWest", {-1, 0, 0}}, {"WallEast", {1, 0, 0}},
                                             {"WallSouth", {0, 0, -1}}, {"WallNorth", {0, 0, 1}}}}};
@@ -37,6 +40,11 @@ std::vector<Space> spaces() {
         out.push_back({2, n, "Levels/Level" + std::to_string(n),
                        {{"WallLeft", {-1, 0, 0}}, {"WallRight", {1, 0, 0}}, {"WallBack", {0, 0, -1}},
                         {"WallFront", {0, 0, 1}}}});
+    // The levels whose side room opens off the corridor: its walls are outer walls too.
+    for (int n : kSideRoomLevels)
+        out[static_cast<std::size_t>(n)].walls.insert(
+            out[static_cast<std::size_t>(n)].walls.end(),
+            {{"SideRoom1Back", {1, 0, 0}}, {"SideRoom1SideA", {0, 0, -1}}, {"SideRoom1SideB", {0, 0, 1}}});
     return out;
 }
 
@@ -85,6 +93,30 @@ TEST(PlaySpace, APlayerAtTheHighestJumpCannotLeaveOverAnyWall) {
             EXPECT_LT(run.pastWall(w), 0) << "got out";
             EXPECT_GT(run.player->transform().position().y, 0) << "fell through";
             EXPECT_FALSE(run.dead());
+        }
+    }
+}
+
+// A side room lies behind a door in the corridor's right wall: shut, the door keeps
+// the player out; opened, the player walks through the doorway into the room.
+TEST(PlaySpace, ASideRoomIsReachedThroughItsDoorOnceItOpens) {
+    for (bool open : {false, true}) {
+        for (int n : kSideRoomLevels) {
+            Space s = spaces()[static_cast<std::size_t>(n)];
+            SCOPED_TRACE(s.root + (open ? " door open" : " door shut"));
+            SpaceRun run(s);
+            SceneObject* door = run.find(s.root + "/Door1");
+            ASSERT_NE(door, nullptr);
+            if (open) door->getComponent<Doors>()->opendoors();
+            run.run(2);  // the leaf slides up at its speed
+            const Vec3 doorway = door->transform().position();
+            run.fly({doorway.x - 3, 1.2f, doorway.z}, {run.manager->Movespeed, 0, 0});
+            run.run(1.5);
+            const float x = run.player->transform().position().x;
+            if (open)
+                EXPECT_GT(x, doorway.x + 1.5f) << "could not walk into the room";
+            else
+                EXPECT_LT(x, doorway.x - 0.5f) << "walked through the shut door";
         }
     }
 }

@@ -255,6 +255,11 @@ float SdlDevices::headStick(Feeds feeds) const {
 
 float SdlDevices::headRate(Feeds feeds) const { return headStick(feeds) * settings_.stickDegreesPerSecond; }
 
+float SdlDevices::stickTurning() const {
+    const float yaw = settings_.snapTurnDegrees > 0 ? 0.0f : std::abs(headStick(Feeds::HeadYaw));
+    return std::max(yaw, std::abs(headStick(Feeds::HeadPitch)));
+}
+
 // Smoothly at the stick rate, or a step per push when the player snaps.
 float SdlDevices::stickYaw(float dt) {
     if (settings_.snapTurnDegrees > 0) return snap_.yaw(headStick(Feeds::HeadYaw), settings_.snapTurnDegrees);

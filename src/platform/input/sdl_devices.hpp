@@ -45,6 +45,10 @@ public:
     void recenter() { yaw_ = 0; }
     float yaw() const { return yaw_; }
     float pitch() const { return pitch_; }
+    // 0..1: how hard the stick turns the view smoothly now. Turning the view with
+    // a stick, not the head, is what unsettles players, so the comfort vignette
+    // follows it; a snap turn is the comfortable way and counts nothing.
+    float stickTurning() const;
     // Window commands ("pause", "recenter", ...) pressed since the last call.
     std::vector<std::string> takeCommands();
     // Lets go of everything held (the window lost focus): releases reach the game

@@ -45,14 +45,21 @@ Color recoloured(Color own, Color safe) { return {safe.r, safe.g, safe.b, own.a}
 }  // namespace
 
 struct DrawListBuilder::Walk {
+    Walk(const World& w, DrawList& o) : world(w), out(o) {}
     const World& world;
     DrawList& out;
     std::uint32_t shadowMask = 0;
     // With the safe shot palette: the shots' layers, else -1.
     int enemyShotLayer = -1;
     int playerShotLayer = -1;
+    // The safe colour of the shot being walked: a shot's meshes and effects sit on
+    // children that keep the default layer, so the shot's own layer decides.
+    const Color* shotColour = nullptr;
+    // The object that carries the camera: canvases under it are the heads-up display.
+    const SceneObject* rig = nullptr;
     int canvasOrder = 0;
     bool inCanvas = false;
+    bool inRig = false;
     bool lightFound = false;
     struct Ordered {
         int order;
@@ -60,7 +67,22 @@ struct DrawListBuilder::Walk {
         UiQuad quad;
     };
     std::vector<Ordered> canvasQuads;
+    std::vector<Ordered> hudQuads;
 };
+
+namespace {
+
+// Panels stack by sorting order; within one, the scene order puts children over parents.
+template <class Ordered>
+void stackCanvases(std::vector<Ordered>& quads, std::vector<UiQuad>& into, std::vector<UiQuad>::iterator at) {
+    std::stable_sort(quads.begin(), quads.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+    std::vector<UiQuad> stacked;
+    stacked.reserve(quads.size());
+    for (auto& q : quads) stacked.push_back(std::move(q.quad));
+    into.insert(at, std::make_move_iterator(stacked.begin()), std::make_move_iterator(stacked.end()));
+}
+
+}  // namespace
 
 DrawListBuilder::DrawListBuilder(RenderResources& resources, const FontAtlas* font) : resources_(resources), font_(font) {}
 
@@ -71,7 +93,9 @@ void DrawListBuilder::build(const World& world, const ViewConfig& config, DrawLi
     const Camera* cam = Camera::main(world);
     if (!cam) return;
     out.eyes = eyeViews(*cam, config);
-    Walk w{world, out, 0, -1, -1, 0, false, false, {}};
+    Walk w{world, out};
+    const SceneObject& camera = cam->object();
+    w.rig = camera.parent() ? camera.parent() : &camera;
     for (std::string_view name : kShadowLayers)
         if (int layer = world.settings().layerIndex(name); layer >= 0) w.shadowMask |= 1u << layer;
     if (playerSettings(world).values().shotPalette == 1) {
@@ -79,10 +103,11 @@ void DrawListBuilder::build(const World& world, const ViewConfig& config, DrawLi
         w.playerShotLayer = world.settings().layerIndex("PlayerProjectile");
     }
     for (const auto& root : world.roots()) visit(*root, w);
-    // Panels stack by sorting order; within one, the scene order puts children over parents.
-    std::stable_sort(w.canvasQuads.begin(), w.canvasQuads.end(),
-                     [](const Walk::Ordered& a, const Walk::Ordered& b) { return a.order < b.order; });
-    for (Walk::Ordered& q : w.canvasQuads) out.ui.push_back(std::move(q.quad));
+    stackCanvases(w.canvasQuads, out.ui, out.ui.end());
+    // The heads-up display rides with the view: nothing in the world may hide it (a
+    // wall beside a camera pulled in close would cut the defeat screen's buttons
+    // off). It goes over the world, under the reticle.
+    stackCanvases(w.hudQuads, out.overlay, out.overlay.begin());
     collectBatches(out);
     // Forget the layouts of texts that were not drawn this frame (gone, or hidden).
     std::erase_if(layouts_, [this](const auto& entry) { return entry.second.frame != frame_; });
@@ -91,7 +116,12 @@ void DrawListBuilder::build(const World& world, const ViewConfig& config, DrawLi
 void DrawListBuilder::visit(const SceneObject& o, Walk& w) {
     if (!o.activeInHierarchy() || o.removalPending()) return;
     const bool wasInCanvas = w.inCanvas;
+    const bool wasInRig = w.inRig;
     const int wasOrder = w.canvasOrder;
+    const Color* wasShotColour = w.shotColour;
+    if (&o == w.rig) w.inRig = true;
+    if (o.layer() == w.enemyShotLayer) w.shotColour = &kSafeEnemyShot;
+    if (o.layer() == w.playerShotLayer) w.shotColour = &kSafePlayerShot;
     for (const auto& c : o.components()) {
         if (!c->isActiveAndEnabled()) continue;
         if (auto* canvas = dynamic_cast<const Canvas*>(c.get())) {
@@ -110,7 +140,8 @@ void DrawListBuilder::visit(const SceneObject& o, Walk& w) {
             } else {
                 std::vector<UiQuad> quads;
                 addGraphic(*g, w, quads);
-                for (UiQuad& q : quads) w.canvasQuads.push_back({w.canvasOrder, w.canvasQuads.size(), std::move(q)});
+                auto& stack = w.inRig ? w.hudQuads : w.canvasQuads;
+                for (UiQuad& q : quads) stack.push_back({w.canvasOrder, stack.size(), std::move(q)});
             }
         } else if (auto* p = dynamic_cast<const ParticleSystem*>(comp)) {
             addParticles(*p, w);
@@ -124,6 +155,8 @@ void DrawListBuilder::visit(const SceneObject& o, Walk& w) {
     }
     for (const auto& child : o.children()) visit(*child, w);
     w.inCanvas = wasInCanvas;
+    w.inRig = wasInRig;
+    w.shotColour = wasShotColour;
     w.canvasOrder = wasOrder;
 }
 
@@ -167,9 +200,8 @@ void DrawListBuilder::addMesh(const Renderer& r, Walk& w) {
     inst.model = model;
     inst.color = m.color;
     inst.emission = m.emissionColor;
-    const int layer = r.object().layer();
-    if (layer == w.enemyShotLayer || layer == w.playerShotLayer) {
-        const Color safe = layer == w.enemyShotLayer ? kSafeEnemyShot : kSafePlayerShot;
+    if (w.shotColour) {
+        const Color safe = *w.shotColour;
         const float glow = std::max({m.emissionColor.r, m.emissionColor.g, m.emissionColor.b});
         inst.color = recoloured(m.color, safe);
         inst.emission = {safe.r * glow, safe.g * glow, safe.b * glow, m.emissionColor.a};
@@ -193,7 +225,10 @@ void DrawListBuilder::addParticles(const ParticleSystem& p, Walk& w) {
         b.additive = p.additive;
         it = batches.insert(batches.end(), std::move(b));
     }
+    const std::size_t first = it->items.size();
     p.appendBillboards(it->items);
+    if (w.shotColour)
+        for (std::size_t i = first; i < it->items.size(); ++i) it->items[i].color = recoloured(it->items[i].color, *w.shotColour);
 }
 
 void DrawListBuilder::addGraphic(const Graphic& g, Walk& w, std::vector<UiQuad>& into) {

@@ -254,11 +254,18 @@ TEST_F(DevicesTest, TheRightStickTurnsTheHeadAtASteadyRate) {
     // Half a second at 120 degrees a second; the first frame has no elapsed time yet.
     EXPECT_NEAR(devices.yaw(), 60, 0.01);
     EXPECT_EQ(devices.pitch(), 0);
+    EXPECT_EQ(devices.stickTurning(), 1) << "the comfort vignette follows a stick turn";
+    devices.settings().snapTurnDegrees = 30;
+    EXPECT_EQ(devices.stickTurning(), 0) << "a snap turn is the comfortable way";
+    devices.settings().snapTurnDegrees = 0;
     pad.axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
     pad.axis(SDL_CONTROLLER_AXIS_RIGHTY, 32767);
     for (int i = 0; i < 60; ++i) frame(1.0 / 60);
     EXPECT_NEAR(devices.yaw(), 60, 0.01);
     EXPECT_NEAR(devices.pitch(), 85, 0.01);
+    pad.axis(SDL_CONTROLLER_AXIS_RIGHTY, 0);
+    frame();
+    EXPECT_EQ(devices.stickTurning(), 0);
 }
 
 }  // namespace

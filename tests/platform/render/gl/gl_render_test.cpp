@@ -267,6 +267,27 @@ TEST_F(GlRenderTest, TheReticleShowsOverGeometryNearerThanIt) {
     EXPECT_TRUE(p.red(kW / 2 + 20, kH / 2)) << "the cube around it";
 }
 
+// The heads-up display is a canvas on the object that carries the camera; a canvas
+// out in the level (a door's console) is part of the world.
+TEST_F(GlRenderTest, AWallNearerThanTheHeadsUpDisplayHidesTheWorldsPanelsButNotIt) {
+    scene.load(R"({"objects": [
+      {"name": "Viewer", "children": [
+        {"name": "Head", "tag": "MainCamera", "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1}]},
+        {"name": "Hud", "position": [-0.5, 0, 2], "components": [{"type": "Canvas"}],
+         "children": [{"name": "Bar", "components": [{"type": "Image", "width": 0.4, "height": 0.4, "color": [0, 1, 0, 1]}]}]}]},
+      {"name": "Console", "position": [0.5, 0, 2], "components": [{"type": "Canvas"}],
+       "children": [{"name": "Open", "components": [{"type": "Image", "width": 0.4, "height": 0.4, "color": [0, 0, 1, 1]}]}]},
+      {"name": "Wall", "position": [0, 0, 1.2], "scale": [3, 3, 0.1],
+       "components": [{"type": "MeshRenderer", "mesh": "cube", "sharedMaterial": "red"}]}]})",
+               {kRed});
+    Pixels p = draw(view(ViewMode::Mono), "hud_over_wall");
+    // Half a unit aside at 2 ahead: a quarter of a tangent unit, 16 pixels.
+    const std::uint8_t* hud = p.at(kW / 2 - 16, kH / 2);
+    EXPECT_GT(hud[1], 200) << "the display's green bar over the wall";
+    EXPECT_LT(hud[0], 60);
+    EXPECT_TRUE(p.red(kW / 2 + 16, kH / 2)) << "the console behind the wall stays hidden";
+}
+
 TEST_F(GlRenderTest, APlayerCastsAShadowOnTheGroundBelow) {
     Settings settings;
     settings.layerNames[8] = "Player";
