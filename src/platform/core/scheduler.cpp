@@ -3,6 +3,7 @@
 #include "platform/core/scheduler.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -113,23 +114,43 @@ void Scheduler::run(const SchedulerClock& now) {
     sweep();
 }
 
-void Scheduler::stopTasks(auto&& match) {
-    for (Task& t : tasks_) {
-        if (t.dead || !match(t)) continue;
-        if (t.running) {
-            t.stopRequested = true;
-            continue;
-        }
-        t.coroutine.destroy();
-        t.coroutine = {};
-        kill(t);
+void Scheduler::stopTask(Task& t) {
+    if (t.running) {
+        t.stopRequested = true;
+        return;
     }
+    t.coroutine.destroy();
+    t.coroutine = {};
+    kill(t);
 }
 
-void Scheduler::stopOwner(Handle owner) {
-    stopTasks([&](const Task& t) { return t.owner == owner; });
-    for (Call& c : calls_)
-        if (c.owner == owner) kill(c);
+void Scheduler::stopTasks(auto&& match) {
+    for (Task& t : tasks_)
+        if (!t.dead && match(t)) stopTask(t);
+}
+
+void Scheduler::stopOwner(Handle owner, int held) {
+    // Routines first, then calls, each in the order they were made, stopping once
+    // all `held` are found: a shot's routine lies early among the sight tests that
+    // re-arm every few frames, and a shot holds no calls, so most of both lists is
+    // never read.
+    std::size_t t = 0, c = 0;
+    for (; held > 0 && t < tasks_.size(); ++t) {
+        if (tasks_[t].dead || tasks_[t].owner != owner) continue;
+        stopTask(tasks_[t]);
+        --held;
+    }
+    for (; held > 0 && c < calls_.size(); ++c) {
+        if (calls_[c].dead || calls_[c].owner != owner) continue;
+        kill(calls_[c]);
+        --held;
+    }
+    // The count comes from the owner's own bookkeeping (onOwnershipChange); a wrong
+    // one would leave a routine running for a removed object.
+    assert(std::none_of(tasks_.begin() + static_cast<std::ptrdiff_t>(t), tasks_.end(),
+                        [&](const Task& x) { return !x.dead && x.owner == owner; }));
+    assert(std::none_of(calls_.begin() + static_cast<std::ptrdiff_t>(c), calls_.end(),
+                        [&](const Call& x) { return !x.dead && x.owner == owner; }));
     // The dead entries go at the end of the next run, once for all the removals
     // of a frame, instead of compacting both lists for every removed object.
 }

@@ -31,8 +31,9 @@ public:
     // Resumes the routines whose waits are over, then runs the calls that are due.
     void run(const SchedulerClock& now);
 
-    // Ends everything the owner has (its object was removed or deactivated).
-    void stopOwner(Handle owner);
+    // Ends everything the owner has (its object was removed or deactivated): the
+    // `held` routines and calls it holds (what onOwnershipChange told it).
+    void stopOwner(Handle owner, int held);
     void stopComponent(Handle component);
     void cancel(Handle component, std::string_view name);
     void cancelAll(Handle component);
@@ -69,6 +70,7 @@ private:
     void arm(Task& task, const SchedulerClock& now);
     void kill(Task& task);
     void kill(Call& call);
+    void stopTask(Task& task);
     void stopTasks(auto&& match);
     void sweep();
 

@@ -195,7 +195,7 @@ void World::refreshActive(SceneObject& obj, bool parentActive) {
             for (std::size_t i = 0; i < obj.components_.size(); ++i) wake(*obj.components_[i]);
         } else {
             for (std::size_t i = 0; i < obj.components_.size(); ++i) goDead(*obj.components_[i]);
-            if (obj.ownedTasks_ > 0) scheduler_.stopOwner(obj.handle_);
+            if (obj.ownedTasks_ > 0) scheduler_.stopOwner(obj.handle_, obj.ownedTasks_);
         }
     }
     for (std::size_t i = 0; i < obj.children_.size(); ++i) refreshActive(*obj.children_[i], active);
@@ -326,7 +326,7 @@ void World::processRemovals() {
 
 void World::disableTree(SceneObject& obj) {
     for (std::size_t i = 0; i < obj.components_.size(); ++i) goDead(*obj.components_[i]);
-    if (obj.ownedTasks_ > 0) scheduler_.stopOwner(obj.handle_);
+    if (obj.ownedTasks_ > 0) scheduler_.stopOwner(obj.handle_, obj.ownedTasks_);
     for (std::size_t i = 0; i < obj.children_.size(); ++i) disableTree(*obj.children_[i]);
 }
 
