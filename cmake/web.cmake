@@ -64,6 +64,8 @@ target_compile_options(duskmere_game PRIVATE -Wall -Wextra)
 
 file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
 list(FILTER APP_SOURCES EXCLUDE REGEX ".*/desktop/.*|.*/app/main\\.cpp$")
+# The desktop's sound output is OpenAL, which the browser has too (over Web Audio).
+list(APPEND APP_SOURCES src/app/desktop/desktop_sound.cpp)
 add_executable(duskmere ${APP_SOURCES})
 target_link_libraries(duskmere PRIVATE duskmere_game)
 target_compile_options(duskmere PRIVATE -Wall -Wextra)
@@ -76,5 +78,6 @@ target_link_options(duskmere PRIVATE
   -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sEXPORTED_RUNTIME_METHODS=FS,callMain,ccall -sEXPORTED_FUNCTIONS=_main,_dm_web_position -sINVOKE_RUN=0
   -sALLOW_MEMORY_GROWTH=1 -sMODULARIZE=1 -sEXPORT_NAME=createDuskmere -sEXIT_RUNTIME=1
   -sENVIRONMENT=web,node -lidbfs.js -lopenal
-  "--js-library=${CMAKE_SOURCE_DIR}/web/navigation_library.js")
+  "--js-library=${CMAKE_SOURCE_DIR}/web/navigation_library.js"
+  "--js-library=${CMAKE_SOURCE_DIR}/web/headset_library.js")
 set_target_properties(duskmere PROPERTIES SUFFIX ".js")

@@ -131,11 +131,19 @@ def setting_row(page, k, key):
         return {"name": name, "position": pos(x, 0), "components": small + [
                     {"type": "Button", "onClick": [call(path, "SettingRow." + op)]}],
                 "children": [text("Label", label, 0, 0, 0.14, 0.14, 22)]}
+    # Wide enough for the longest value, "LeftShoulder", between the step buttons.
+    value, shown = text("Value", "", 0.35, 0, 0.42, 0.12, 14), path + "/Value"
+    if key.startswith("controls.key."):
+        # A key's value is a button too: chosen, it takes the next key pressed.
+        value = {"name": "Value", "position": pos(0.35, 0), "components": [
+                     {"type": "Image", "width": 0.42, "height": 0.14, "color": [0.12, 0.16, 0.24, 0.9]},
+                     {"type": "VRTargetItem"}, {"type": "Button", "onClick": [call(path, "SettingRow.listen")]}],
+                 "children": [text("Text", "", 0, 0, 0.42, 0.12, 14)]}
+        shown += "/Text"
     return {"name": f"Row{k}", "position": pos(0, 0.55 - 0.2 * k), "components": [
-                {"type": "SettingRow", "key": key, "valueText": path + "/Value"}],
+                {"type": "SettingRow", "key": key, "valueText": shown}],
             "children": [text("Name", setting_label(key), -0.55, 0, 0.6, 0.12, 16),
-                         step("Down", "-", 0.05, "decrease"),
-                         text("Value", "", 0.35, 0, 0.36, 0.12, 16),
+                         step("Down", "-", 0.05, "decrease"), value,
                          step("Up", "+", 0.65, "increase")]}
 
 def setting_page(index, title, keys):

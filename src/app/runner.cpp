@@ -8,6 +8,7 @@
 #ifndef __EMSCRIPTEN__
 #include "app/desktop/desktop_player.hpp"
 #else
+#include "app/desktop/desktop_sound.hpp"
 namespace dm {
 class DesktopPlayer;  // the page feeds the browser's own devices (src/app/web/)
 }
@@ -267,6 +268,10 @@ void applyPlayerSettings(World& world, desktop::DesktopHooks& hooks, bool viewGi
         if (ready) ready(render);
         settings->addApplier([&render, base = render.config(), viewGiven, vignette](const PlayerSettings& s) {
             ViewConfig view = playerView(base, s, viewGiven);
+            // The display's part stays the display's: the window's size now, a headset's eyes.
+            const ViewConfig& shown = render.config();
+            view.windowWidth = shown.windowWidth, view.windowHeight = shown.windowHeight;
+            view.headsetEyes = shown.headsetEyes, view.headsetFramebuffer = shown.headsetFramebuffer;
             view.vignette = vignette->value();
             render.setConfig(view);
         });
@@ -298,6 +303,8 @@ int playWindowed(Run& run, const Options& o, std::ostream& out, std::ostream& er
     DesktopPlayer* devices = player.get();
 #else
     DesktopPlayer* devices = nullptr;
+    // The same OpenAL output, over the page's Web Audio; it sounds from the first tap.
+    if (!o.screenshot) installDesktopSound(world, contentDir(o), AudioSettings{}, [&err](const std::string& line) { err << line << '\n'; });
 #endif
     recordLevelChoice(o, *run.store);
     world.loadSceneNow(startScene(o));

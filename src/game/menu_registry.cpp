@@ -71,7 +71,10 @@ void registerMenuComponents(ComponentRegistry& registry) {
     registry.add<EULA>("EULA").op("OpenEula", &EULA::OpenEula);
     registry.add<PrivacyPolicy>("PrivacyPolicy").op("linkPrivacyPolicy", &PrivacyPolicy::linkPrivacyPolicy);
     registry.add<LinkToAppStore>("LinkToAppStore").op("RedirectAppStore", &LinkToAppStore::RedirectAppStore);
-    registry.add<SettingRow>("SettingRow").op("increase", &SettingRow::increase).op("decrease", &SettingRow::decrease);
+    registry.add<SettingRow>("SettingRow")
+        .op("increase", &SettingRow::increase)
+        .op("decrease", &SettingRow::decrease)
+        .op("listen", &SettingRow::listen);
     registry.add<SettingsPanel>("SettingsPanel")
         .op("ResetAll", &SettingsPanel::ResetAll)
         .op("ResetControls", &SettingsPanel::ResetControls);

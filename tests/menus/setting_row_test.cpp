@@ -1,5 +1,6 @@
 // The settings panel's rows: a step moves a setting within its range, stores it,
-// and every row showing it follows; the reset buttons bring the defaults back.
+// and every row showing it follows; a key's row takes the next key pressed; the
+// reset buttons bring the defaults back.
 #include "menus/setting_row.hpp"
 
 #include "platform/settings/player_settings.hpp"
@@ -7,6 +8,9 @@
 #include "support/test_world.hpp"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace dm {
 namespace {
@@ -83,6 +87,50 @@ TEST(SettingRow, AKeyRowTakesTheKeyFromAnotherNameAndResetBringsTheDefaultsBack)
     panel.ResetAll();
     EXPECT_EQ(p.settings->get("gaze.dwell"), 2);
     EXPECT_TRUE(p.w.store.entries().empty());
+}
+
+// Presses keys at the start of the next frame, as the keyboard would.
+struct Keyboard : InputBackend {
+    void poll(Input& input, double) override {
+        for (Key k : held) input.releaseKey(k);
+        held = std::exchange(next, {});
+        for (Key k : held) input.pressKey(k);
+    }
+    std::vector<Key> next, held;
+};
+
+TEST(SettingRow, AKeyRowChosenTakesTheNextKeyPressedAndEscapeKeepsItsKey) {
+    PanelWorld p;
+    Keyboard keys;
+    p.w.world.setInputBackend(&keys);
+    SettingRow& jump = p.row("controls.key.Jump");
+    SettingRow& fire = p.row("controls.key.Fire1");
+
+    // The key that chose the row, down in that very frame, is not taken.
+    keys.next = {Key::Return};
+    p.w.step();
+    jump.listen();
+    EXPECT_EQ(PanelWorld::shown(jump), "press a key");
+    p.w.step();
+    ASSERT_TRUE(jump.listening());
+    keys.next = {Key::LeftControl};  // Fire1's key
+    p.w.step();
+    EXPECT_FALSE(jump.listening());
+    EXPECT_EQ(PanelWorld::shown(jump), "LeftControl");
+    p.w.step();
+    EXPECT_EQ(PanelWorld::shown(fire), "none") << "the key moved from Fire1";
+    EXPECT_EQ(p.w.store.getInt("settings.controls.key.Jump"), static_cast<int>(Key::LeftControl));
+
+    jump.listen();
+    p.w.step();
+    keys.next = {Key::Escape};
+    p.w.step();
+    EXPECT_FALSE(jump.listening());
+    EXPECT_EQ(PanelWorld::shown(jump), "LeftControl") << "Escape leaves the key as it was";
+
+    SettingRow& dwell = p.row("gaze.dwell");
+    dwell.listen();
+    EXPECT_FALSE(dwell.listening()) << "only a key's row listens";
 }
 
 }  // namespace

@@ -85,6 +85,8 @@ TEST(LocalGameServices, KeepsStepsProgressAndBestScores) {
     EXPECT_DOUBLE_EQ(c.services.achievementProgress("stars"), 100) << "progress never goes back";
     EXPECT_THAT(c.services.bestScores("arena", 3), ElementsAre(11000, 10000, 9000));
     EXPECT_THAT(c.services.bestScores("other board", 3), ElementsAre(1));
+    EXPECT_EQ(c.services.bestScores("arena", 100).size(), std::size_t{LocalGameServices::kLeaderboardRows})
+        << "only the scores the view shows are kept";
 }
 
 TEST(LocalGameServices, RefusesNegativeStepsAndReportsWithoutAnIdentifier) {

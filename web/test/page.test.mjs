@@ -159,12 +159,14 @@ async function prefs(page) {
 }
 
 test('the demo bot wins level 1 in the page and the stars stay after a reload', async () => {
-  const { context, page } = await openPage('?bot=scene&scene=2');
+  const { context, page } = await openPage('?bot=scene&scene=2&verbose');
   await waitFor(page, () => duskmere.ended || duskmere.error !== null, undefined, 240000);
   assert.equal((await gameState(page)).error, null);
-  // The level's navigation came baked from the desktop build: the keys agree.
+  // The level's navigation came baked from the desktop build: the keys agree (the world's
+  // log reaches the page with ?verbose), and the page built nothing.
   const unbaked = await page.evaluate(() => duskmere.log.filter((l) => l.startsWith('navigation:')));
   assert.deepEqual(unbaked, []);
+  assert.deepEqual(await page.evaluate(() => duskmere.module.navigationBuilds || []), []);
   // The last flush has reached IndexedDB before the page goes.
   await waitFor(page, () => duskmere.saved > 0 && !duskmere.module.duskmere.syncing);
   const saved = await prefs(page);

@@ -125,11 +125,12 @@ void WebDevices::tap(double realTime) {
 }
 
 Quat WebDevices::rawHead() const {
-    // The drag (and the right stick) turn on top of the sensor: a yaw about the
+    // The drag (and the right stick) turn on top of the sensor or headset: a yaw about the
     // world's up, a pitch about the head's own right.
     Quat turn = angleAxis(dragYaw_, Vec3{0, 1, 0});
     Quat pitch = angleAxis(dragPitch_, Vec3{1, 0, 0});
-    return turn * (haveSensor_ ? sensorHead_ : identityQuat) * pitch;
+    const Quat tracked = headsetHead_ ? *headsetHead_ : haveSensor_ ? sensorHead_ : identityQuat;
+    return turn * tracked * pitch;
 }
 
 void WebDevices::poll(Input& input, double) {

@@ -6,6 +6,8 @@
 #include "platform/core/math.hpp"
 #include "platform/input/input.hpp"
 
+#include <optional>
+
 namespace dm::web {
 
 // The head pose of a phone held in landscape, from the sensor's angles in degrees
@@ -28,6 +30,9 @@ public:
     void drag(float dx, float dy);  // pixels
     void tap(double realTime);
     void recenter() { recenterPending_ = true; }
+    // While a headset session lasts its viewer's orientation is the head, in place of
+    // the phone's sensor; nullopt hands the head back to the sensor.
+    void setHeadsetHead(std::optional<Quat> head) { headsetHead_ = head; }
 
 private:
     void pollGamepad(Input& input);
@@ -35,6 +40,7 @@ private:
 
     bool haveSensor_ = false;
     Quat sensorHead_ = identityQuat;
+    std::optional<Quat> headsetHead_;
     float dragYaw_ = 0, dragPitch_ = 0;  // degrees
     Quat center_ = identityQuat;
     bool recenterPending_ = false;

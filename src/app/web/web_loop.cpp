@@ -5,8 +5,10 @@
 #include "app/desktop/desktop_loop.hpp"
 
 #include "app/web/web_devices.hpp"
+#include "app/web/web_headset.hpp"
 #include "app/desktop/desktop_window.hpp"
 #include "app/web/web_page.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/gl/gl_renderer.hpp"
@@ -36,6 +38,10 @@ struct WebRun {
     std::unique_ptr<web::WebDevices> devices;
     double last = 0;
     bool ended = false;
+    // While a headset session lasts its frames drive the game, and the page's loop
+    // idles (pausing emscripten's loop instead would end the program: nothing else
+    // keeps its runtime alive).
+    bool headset = false;
 };
 
 double now() { return emscripten_get_now() / 1000.0; }
@@ -71,20 +77,27 @@ ViewConfig fitToCanvas(const World& world, ViewConfig config) {
     return config;
 }
 
+// A hidden page (another tab, the phone's screen off) goes quiet, as an unfocused
+// desktop window does; a browser may hide the page behind a headset session, which
+// is still the game being played.
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
+    auto& run = *static_cast<WebRun*>(arg);
+    if (auto* sound = run.world->system<AudioSystem>()) sound->setSuspended(e->hidden && !run.headset);
+    return EM_FALSE;
+}
+
 void end(WebRun& run) {
     run.ended = true;
     if (run.world->prefs().dirty()) run.world->prefs().flush();
     web::reportEnded();
 }
 
-void frame(void* arg) {
-    WebRun& run = *static_cast<WebRun*>(arg);
-    if (run.ended) return;  // the last picture stays on the page
+// One step of the game at the real time since the last.
+void advance(WebRun& run) {
     World& world = *run.world;
     double t = now();
     double delta = std::clamp(t - run.last, 0.0, maxFrameDelta(world));
     run.last = t;
-    run.render->setConfig(fitToCanvas(world, run.render->config()));
     if (run.hooks.beforeFrame) run.hooks.beforeFrame(delta);
     world.frame(delta);
     if (run.hooks.afterFrame) run.hooks.afterFrame();
@@ -92,6 +105,47 @@ void frame(void* arg) {
     if (world.quitRequested() || (run.hooks.finished && run.hooks.finished()) ||
         (run.options.seconds && world.time().realTime() >= *run.options.seconds))
         end(run);
+}
+
+void frame(void* arg) {
+    WebRun& run = *static_cast<WebRun*>(arg);
+    // An ended run leaves its last picture on the page; a headset session draws its own.
+    if (run.ended || run.headset) return;
+    run.render->setConfig(fitToCanvas(*run.world, run.render->config()));
+    advance(run);
+}
+
+// A frame of a headset session: its pose is the head, its eyes are drawn into its layer.
+void headsetFrame(WebRun& run, const web::HeadsetFrame& f) {
+    if (run.ended) return;
+    if (run.devices) run.devices->setHeadsetHead(f.head);
+    ViewConfig config = run.render->config();
+    config.headsetEyes = f.eyes;
+    config.headsetFramebuffer = f.framebuffer;
+    config.windowWidth = f.width;
+    config.windowHeight = f.height;
+    run.render->setConfig(config);
+    advance(run);
+}
+
+// Back to the page: the stereo view on the canvas, the head from the phone's sensor.
+void headsetEnded(WebRun& run) {
+    if (run.devices) run.devices->setHeadsetHead(std::nullopt);
+    ViewConfig config = run.render->config();
+    config.headsetEyes.clear();
+    config.headsetFramebuffer = 0;
+    run.render->setConfig(config);
+    run.last = now();
+    run.headset = false;
+}
+
+void offerHeadset(WebRun& run) {
+    web::offerHeadset({[&run] { run.headset = true; },
+                       [&run](const web::HeadsetFrame& f) { headsetFrame(run, f); },
+                       [&run] { headsetEnded(run); },
+                       [&run] {
+                           if (run.devices) run.devices->tap(now());
+                       }});
 }
 
 }  // namespace
@@ -125,6 +179,9 @@ void runDesktop(World& world, RenderResources& resources, const DesktopOptions& 
         if (hook) hook();
         web::syncSaves();
     });
+    web::exposeSound();
+    offerHeadset(*run);
+    emscripten_set_visibilitychange_callback(run, EM_FALSE, onVisibility);
     run->last = now();
     emscripten_set_main_loop_arg(frame, run, 0, EM_TRUE);
 }

@@ -1,10 +1,13 @@
 #include "app/web/web_page.hpp"
 
+#include "platform/audio/audio_system.hpp"
+#include "platform/audio/openal_audio.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/core/world.hpp"
 
 #include <emscripten.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -42,6 +45,16 @@ void reportFrame(long long frame, int scene) {
     }, static_cast<double>(frame), scene);
 }
 
+void exposeSound() {
+    // AL is emscripten's OpenAL over Web Audio; its context owns the AudioContext and
+    // the gain node every voice goes through (where a page may listen in).
+    EM_ASM({
+        if (typeof AL === 'undefined' || !AL.currentCtx) return;
+        Module.duskmere.audioContext = AL.currentCtx.audioCtx;
+        Module.duskmere.audioOutput = AL.currentCtx.gain;
+    });
+}
+
 void reportEnded() {
     EM_ASM({ Module.duskmere.ended = true; });
 }
@@ -61,4 +74,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dm_web_position(const char* path) {
         text = buffer;
     }
     return text.c_str();
+}
+
+// For the page: the voices the sound output is playing, or -1 without an output.
+extern "C" EMSCRIPTEN_KEEPALIVE int dm_web_voices() {
+    auto* sound = dm::web::pageWorld ? dm::web::pageWorld->system<dm::AudioSystem>() : nullptr;
+    auto* output = sound ? dynamic_cast<dm::OpenAlAudio*>(&sound->backend()) : nullptr;
+    return output ? output->voicesInUse() : -1;
+}
+
+// For the page: where the head looks, as degrees of turn about the up axis (positive
+// to the right), or 0 before the game runs.
+extern "C" EMSCRIPTEN_KEEPALIVE double dm_web_head_yaw() {
+    if (!dm::web::pageWorld) return 0;
+    dm::Vec3 ahead = dm::web::pageWorld->input().headPose() * dm::Vec3{0, 0, 1};
+    return std::atan2(ahead.x, ahead.z) * 180.0 / 3.14159265358979;
 }

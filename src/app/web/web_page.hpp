@@ -15,6 +15,9 @@ void setWorld(World* world);
 void syncSaves();
 // Once a frame: how far the game is.
 void reportFrame(long long frame, int scene);
+// Hands the page the Web Audio context of the sound output, for the page to resume
+// on the first tap (a browser starts sound only from a gesture).
+void exposeSound();
 // The run ended (a bot that finished, a quit): the page shows its last picture.
 void reportEnded();
 

@@ -55,14 +55,24 @@ struct OpenAlAudio::State {
         return a;
     }
 
+    // Each looked up only where its extension is offered: the browser's OpenAL has no
+    // loopback or device clock and logs every name it does not know.
     void loadExtensions() {
-        openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-        renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+            openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+            renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        }
         resetDevice = reinterpret_cast<LPALCRESETDEVICESOFT>(alcGetProcAddress(nullptr, "alcResetDeviceSOFT"));
-        getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(nullptr, "alcGetInteger64vSOFT"));
+    }
+
+    // The clock is an extension of the device, so it is asked once one is open.
+    void loadDeviceClock() {
+        if (alcIsExtensionPresent(device, "ALC_SOFT_device_clock"))
+            getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
     }
 
     void start(const AudioSettings& s) {
+        loadDeviceClock();
         std::vector<ALCint> attrs = attributes(s);
         context = alcCreateContext(device, attrs.data());
         if (!context || !alcMakeContextCurrent(context)) throw AudioDeviceError("OpenAL: cannot create a sound context");

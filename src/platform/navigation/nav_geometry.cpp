@@ -1,5 +1,5 @@
-// The triangles a navigation mesh is built from: shared by the desktop's Recast build
-// and the browser's.
+// The triangles a navigation mesh is built from, and the mesh made of its tile: shared
+// by the desktop's Recast build and the browser's.
 #include "platform/navigation/nav_mesh_builder.hpp"
 
 #include <algorithm>
@@ -23,6 +23,12 @@ void NavGeometry::add(const std::vector<Vec3>& colliderVertices, const std::vect
 
 bool NavGeometry::anyWalkable() const {
     return std::any_of(parts.begin(), parts.end(), [](const Part& p) { return p.walkable; });
+}
+
+std::unique_ptr<NavMesh> buildNavMesh(const NavGeometry& geometry, const NavigationSettings& settings,
+                                      std::string& problem) {
+    const std::vector<unsigned char> tile = buildNavTile(geometry, settings, problem);
+    return tile.empty() ? nullptr : NavMesh::fromTile(tile, problem);
 }
 
 }  // namespace dm

@@ -16,11 +16,15 @@ bool EyeView::sees(Vec3 c, float r) const {
 }
 
 EyeView makeEyeView(Vec3 position, Quat rotation, float fieldOfView, float aspect, float nearClip, float farClip) {
+    // The world is left-handed (+Z ahead), so the projection is too: no mirroring.
+    return makeEyeView(position, rotation, glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip));
+}
+
+EyeView makeEyeView(Vec3 position, Quat rotation, const Mat4& projection) {
     EyeView v;
     v.position = position;
-    // The world is left-handed (+Z ahead), so the projection is too: no mirroring.
     v.view = glm::mat4_cast(glm::inverse(rotation)) * glm::translate(Mat4(1), -position);
-    v.projection = glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    v.projection = projection;
     v.viewProjection = v.projection * v.view;
     // Gribb and Hartmann: each plane is the last row of the matrix plus or minus another.
     const Mat4& m = v.viewProjection;
@@ -38,6 +42,11 @@ std::vector<EyeView> eyeViews(const Camera& camera, const ViewConfig& config) {
     const Transform& t = camera.transform();
     Vec3 pos = t.position();
     Quat rot = t.rotation();
+    if (!config.headsetEyes.empty()) {
+        std::vector<EyeView> eyes;
+        for (const HeadsetEye& eye : config.headsetEyes) eyes.push_back(makeEyeView(pos + rot * eye.offset, rot, eye.projection));
+        return eyes;
+    }
     if (config.mode == ViewMode::Mono) {
         float aspect = static_cast<float>(config.windowWidth) / static_cast<float>(std::max(1, config.windowHeight));
         return {makeEyeView(pos, rot, config.stereo.monoFieldOfView, aspect, camera.nearClipPlane, camera.farClipPlane)};

@@ -204,6 +204,11 @@ void LocalGameServices::reportScore(std::int64_t score, const std::string& leade
     if (db) {
         Statement s(db, "INSERT INTO scores(leaderboard, score) VALUES(?1, ?2)");
         ok = records_->run(s.bind(1, leaderboardId).bind(2, score));
+        // Every arena kill reports a score: keep only what the view can show, so the
+        // file does not grow a row per kill for ever.
+        Statement trim(db, "DELETE FROM scores WHERE leaderboard = ?1 AND rowid NOT IN "
+                           "(SELECT rowid FROM scores WHERE leaderboard = ?1 ORDER BY score DESC LIMIT ?2)");
+        ok = ok && records_->run(trim.bind(1, leaderboardId).bind(2, std::int64_t{kLeaderboardRows}));
     }
     finish(ok, done, "score " + std::to_string(score) + " on " + leaderboardId);
 }

@@ -567,7 +567,8 @@ struct GlRenderer::Impl {
     }
 
     void composeEyes(const DrawList& list, const ViewConfig& config, int count) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const bool headset = !config.headsetEyes.empty();
+        glBindFramebuffer(GL_FRAMEBUFFER, headset ? config.headsetFramebuffer : 0);
         if (desktop) glDisable(GL_FRAMEBUFFER_SRGB);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
@@ -584,10 +585,17 @@ struct GlRenderer::Impl {
         const int half = config.windowWidth / 2;
         for (int e = 0; e < count; ++e) {
             glBindTexture(GL_TEXTURE_2D, eyes[e].color);
-            if (stereo) glViewport(e * half, 0, e == 0 ? half : config.windowWidth - half, config.windowHeight);
+            float aspect = halfAspect;
+            if (headset) {
+                const HeadsetEye& eye = config.headsetEyes[static_cast<std::size_t>(e)];
+                glViewport(eye.x, eye.y, eye.width, eye.height);
+                aspect = static_cast<float>(eye.width) / static_cast<float>(std::max(1, eye.height));
+            } else if (stereo) {
+                glViewport(e * half, 0, e == 0 ? half : config.windowWidth - half, config.windowHeight);
+            }
             compose.set("uRect", glm::vec4{-1, -1, 1, 1});
-            compose.set("uK", stereo ? Vec2{config.stereo.k1, config.stereo.k2} : Vec2{0, 0});
-            compose.set("uAspect", halfAspect);
+            compose.set("uK", stereo && !headset ? Vec2{config.stereo.k1, config.stereo.k2} : Vec2{0, 0});
+            compose.set("uAspect", aspect);
             compose.set("uTanHalf", 1.0f / list.eyes[static_cast<std::size_t>(e)].projection[1][1]);
             compose.set("uVignette", config.vignette);
             glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -611,8 +619,14 @@ struct GlRenderer::Impl {
         Mat4 sun = sunViewProjection(list);
         bool shadows = drawShadows(list, sun);
         for (int e = 0; e < count; ++e) {
-            if (config.mode == ViewMode::Stereo) ensureTarget(eyes[e], config.eyeWidth, config.eyeHeight);
-            else ensureTarget(eyes[e], config.windowWidth, config.windowHeight);
+            if (!config.headsetEyes.empty()) {
+                const HeadsetEye& eye = config.headsetEyes[static_cast<std::size_t>(e)];
+                ensureTarget(eyes[e], std::max(1, eye.width), std::max(1, eye.height));
+            } else if (config.mode == ViewMode::Stereo) {
+                ensureTarget(eyes[e], config.eyeWidth, config.eyeHeight);
+            } else {
+                ensureTarget(eyes[e], config.windowWidth, config.windowHeight);
+            }
             drawEye(list, list.eyes[static_cast<std::size_t>(e)], eyes[e], sun, shadows);
         }
         composeEyes(list, config, count);

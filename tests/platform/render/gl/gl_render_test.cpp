@@ -152,6 +152,31 @@ TEST_F(GlRenderTest, TheBarrelDistortionKeepsTheCentreAndBlacksOutTheCorners) {
     }
 }
 
+// A headset places and projects each eye itself and corrects for its own lenses: its
+// eyes land in its viewports with its projection, and the viewer's distortion stays off.
+TEST_F(GlRenderTest, AHeadsetsEyesDrawUndistortedWhereAndHowItSays) {
+    scene.load(test::renderScene(kRedCube), {kRed});
+    ViewConfig c = view();
+    c.stereo.k1 = 0.34f, c.stereo.k2 = 0.55f;
+    const float offset = 0.5f;
+    for (int eye = 0; eye < 2; ++eye) {
+        HeadsetEye e;
+        e.offset = {eye == 0 ? -offset : offset, 0, 0};
+        e.projection = glm::perspectiveLH_NO(glm::radians(90.0f), 1.0f, 0.1f, 100.0f);
+        e.x = eye * kW / 2, e.width = kW / 2, e.height = kH;
+        c.headsetEyes.push_back(e);
+    }
+    Pixels p = draw(c, "cube_headset");
+    auto red = [&p](int x, int y) { return p.red(x, y); };
+    double left = p.centroidX(0, kW / 2, red), right = p.centroidX(kW / 2, kW, red) - kW / 2.0;
+    // 90 degrees across 128 pixels: 64 pixels per unit of tangent; the front face is 2.75 m away.
+    EXPECT_NEAR(left - right, 2 * offset / 2.75 * 64, 1.5);
+    for (int eye = 0; eye < 2; ++eye) {
+        const std::uint8_t* corner = p.at(eye * kW / 2 + 1, 1);
+        EXPECT_GT(corner[0] + corner[1] + corner[2], 0) << "the sky reaches the corner of eye " << eye;
+    }
+}
+
 // A canvas 2 m ahead holding `image`, seen in the flat view (a 90 degree field, so
 // one metre at 2 m spans 32 pixels).
 std::string canvas(const std::string& image) {
