@@ -1,12 +1,14 @@
 // Physics costs: a step of resting and colliding spheres through the engine layer
 // (world, physics system, components) beside the same scene stepped by Bullet
-// alone, and line and sphere casts against a level-sized static mesh.
+// alone; yes/no sight tests through a crowd beside Bullet's own ray test; and line
+// and sphere casts against a level-sized static mesh.
 #include "alloc_counter.hpp"
 #include "thread_clock.hpp"
 
 #include "platform/core/scene_object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/physics/box_collider.hpp"
+#include "platform/physics/capsule_collider.hpp"
 #include "platform/physics/mesh_collider.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
@@ -138,6 +140,134 @@ BENCHMARK(BM_SpheresStep)
     ->Iterations(100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The arena's crowd: capsules standing on rings 6 to 11 units round the player, each
+// looking at the player over the others' heads' height (a sight test asks only the
+// level and the default layer, where the crowd stands, so most tests are blocked).
+constexpr int kCrowd = 1000;
+constexpr int kLookers = 64;
+constexpr float kCapsuleRadius = 0.4f;
+constexpr int kSightLayers = (1 << 0) | (1 << 3);
+const Vec3 kPlayerAt{0, 1, 0};
+
+Vec3 crowdPosition(int i) {
+    const float turn = 6.2831853f * static_cast<float>(i) / kCrowd;
+    const float radius = 6 + 5 * static_cast<float>((i * 7) % 11) / 10.0f;
+    return {radius * std::sin(turn), 0, radius * std::cos(turn)};
+}
+
+// From just outside a looker's own capsule, at its eyes, to the player.
+std::vector<std::pair<Vec3, Vec3>> sightLines() {
+    std::vector<std::pair<Vec3, Vec3>> lines;
+    for (int i = 0; i < kLookers; ++i) {
+        const Vec3 at = crowdPosition(i * (kCrowd / kLookers) + 3);
+        const Vec3 eyes = at + Vec3(0, 1.6f, 0) + glm::normalize(Vec3(-at.x, 0, -at.z)) * (kCapsuleRadius + 0.2f);
+        lines.push_back({eyes, kPlayerAt});
+    }
+    return lines;
+}
+
+struct EngineCrowd {
+    EngineCrowd() {
+        physics = &world.addSystem(std::make_unique<PhysicsWorld>(world));
+        SceneObject& floor = world.createObject("floor");
+        floor.setLayer(3);
+        floor.transform().setPosition({0, -0.5f, 0});
+        floor.addComponent<BoxCollider>().setSize({120, 1, 120});
+        SceneObject& player = world.createObject("player");
+        player.setLayer(8);
+        player.transform().setPosition(kPlayerAt);
+        player.addComponent<BoxCollider>().setSize({1, 2, 1});
+        for (int i = 0; i < kCrowd; ++i) {
+            SceneObject& o = world.createObject("enemy");
+            o.transform().setPosition(crowdPosition(i));
+            auto& capsule = o.addComponent<CapsuleCollider>();
+            capsule.setRadius(kCapsuleRadius);
+            capsule.setCenter({0, 1, 0});
+        }
+        for (int i = 0; i < 5; ++i) world.frame(static_cast<double>(world.settings().fixedStep));
+    }
+    World world;
+    PhysicsWorld* physics = nullptr;
+};
+
+// The same crowd in a Bullet collision world, each object's layer in its user index.
+struct BulletCrowd {
+    BulletCrowd() {
+        add(floor, {0, -0.5f, 0}, 3);
+        add(player, kPlayerAt, 8);
+        for (int i = 0; i < kCrowd; ++i) add(capsule, crowdPosition(i) + Vec3(0, 1, 0), 0);
+        for (int i = 0; i < 5; ++i) world.performDiscreteCollisionDetection();
+    }
+    ~BulletCrowd() {
+        for (auto& o : objects) world.removeCollisionObject(o.get());
+    }
+    void add(btCollisionShape& shape, Vec3 at, int layer) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(&shape);
+        btTransform t = btTransform::getIdentity();
+        t.setOrigin(btVector3(at.x, at.y, at.z));
+        o->setWorldTransform(t);
+        o->setUserIndex(layer);
+        world.addCollisionObject(o.get());
+        objects.push_back(std::move(o));
+    }
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+    btBoxShape floor{btVector3(60, 0.5f, 60)};
+    btBoxShape player{btVector3(0.5f, 1, 0.5f)};
+    btCapsuleShape capsule{kCapsuleRadius, 2 - 2 * kCapsuleRadius};
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+};
+
+// Bullet's way of asking "anything in the way?": the first hit ends the test (a
+// fraction of 0 stops further objects being tested, not the walk of the tree).
+struct AnyOnLayers : btCollisionWorld::RayResultCallback {
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return (kSightLayers >> static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex()) & 1;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+        m_collisionObject = r.m_collisionObject;
+        m_closestHitFraction = 0;
+        return 0;
+    }
+};
+
+// Iteration time is the engine's linecasts; Bullet's rayTest of the same lines is a counter.
+void BM_SightThroughACrowd(benchmark::State& state) {
+    EngineCrowd engine;
+    BulletCrowd bullet;
+    const auto lines = sightLines();
+    int engineBlocked = 0, bulletBlocked = 0;
+    double engineTotal = 0, bulletTotal = 0;
+    for (auto _ : state) {
+        const double e = bench::cpuSecondsOf([&] {
+            engineBlocked = 0;
+            for (const auto& [from, to] : lines)
+                engineBlocked += engine.physics->linecast(from, to, nullptr, kSightLayers);
+        });
+        const double b = bench::cpuSecondsOf([&] {
+            bulletBlocked = 0;
+            for (const auto& [from, to] : lines) {
+                AnyOnLayers ray;
+                bullet.world.rayTest(btVector3(from.x, from.y, from.z), btVector3(to.x, to.y, to.z), ray);
+                bulletBlocked += ray.hasHit();
+            }
+        });
+        engineTotal += e;
+        bulletTotal += b;
+        state.SetIterationTime(e);
+    }
+    if (engineBlocked != bulletBlocked) state.SkipWithError("the two sides disagree on what is blocked");
+    const double n = static_cast<double>(state.iterations()) * kLookers;
+    state.counters["engine_us"] = engineTotal / n * 1e6;
+    state.counters["bullet_us"] = bulletTotal / n * 1e6;
+    state.counters["ratio"] = engineTotal / bulletTotal;
+    state.counters["blocked_share"] = static_cast<double>(engineBlocked) / kLookers;
+}
+BENCHMARK(BM_SightThroughACrowd)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A 200 x 200 terrain of rolling hills in 160 x 160 cells (51,200 triangles).
 struct Level {

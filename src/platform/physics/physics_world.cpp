@@ -5,8 +5,10 @@
 
 #include "platform/core/recycler.hpp"
 #include "platform/core/scene_object.hpp"
+#include "platform/physics/broadphase_ray.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/physics/sweep_broadphase.hpp"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -106,6 +109,7 @@ struct ColliderRecord {
     static void operator delete(void* p, std::size_t size) noexcept { recycler::give(p, size); }
     std::uint32_t id = 0;  // never reused: contact pairs are keyed by it
     Collider* collider = nullptr;
+    SceneObject* host = nullptr;  // the collider's object, read by every step
     Handle handle;
     std::size_t slot = 0;
     BodyRecord* owner = nullptr;
@@ -131,6 +135,7 @@ struct BodyRecord {
     static void* operator new(std::size_t size) { return recycler::take(size); }
     static void operator delete(void* p, std::size_t size) noexcept { recycler::give(p, size); }
     Rigidbody* body = nullptr;
+    SceneObject* host = nullptr;  // the body's object, read by every step
     Handle handle;
     std::size_t slot = 0;
     Proxy proxy;
@@ -141,6 +146,7 @@ struct BodyRecord {
     Vec3 centerOfMass{0, 0, 0};  // in the object's frame, world units
     Vec3 preVelocity{0, 0, 0};   // before the step, for the impact speed
     std::uint64_t stamp = 0;
+    std::uint32_t tag = 0;  // for the pair filter; see filterGroupOf
     bool kinematic = false;
     bool direct = false;  // one collider at the centre of mass: its shape is the body's
     bool inWorld = false;
@@ -174,6 +180,9 @@ ColliderRecord* colliderOf(const Proxy& p, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= children.size()) return nullptr;
     return children[static_cast<std::size_t>(index)];
 }
+
+// A component's transform without the call out of line: the step reads it for every body and collider.
+Transform& poseOf(const Component& c) { return c.object().transform(); }
 
 bool dynamicBody(const BodyRecord* b) { return b && !b->kinematic; }
 Vec3 velocityOfOwner(const ColliderRecord& c) { return dynamicBody(c.owner) ? c.owner->preVelocity : Vec3(0); }
@@ -225,18 +234,67 @@ bool leaving(const Collider& c) {
     return false;
 }
 
+// What the pair filter asks of a side, kept in its broadphase proxy's filter group:
+// the broadphase calls the filter for every overlap it finds, and the proxies are
+// what it is already looking at, where the records are several loads away. Bit 0 is
+// always set and the masks stay -1, so Bullet's own group tests (in its continuous
+// sweeps) pass every pair, as they did with the group -1. Kept current wherever a
+// side's layer, body or kinematic flag changes.
+namespace filter_bits {
+constexpr int kSet = 1;
+constexpr int kLayerShift = 1;  // bits 1-5
+constexpr int kHasBody = 1 << 6;
+constexpr int kDynamic = 1 << 7;
+constexpr int kTrigger = 1 << 8;
+constexpr int kTagShift = 9;  // bits 9-30: the body's tag; equal tags are told apart by pointer
+constexpr std::uint32_t kTagMask = (1u << 22) - 1;
+int layerOf(int group) { return (group >> kLayerShift) & (kLayerCount - 1); }
+int tagOf(int group) { return group >> kTagShift; }
+}  // namespace filter_bits
+static_assert(kLayerCount == 32);
+
+int filterGroupOf(const Proxy& p) {
+    using namespace filter_bits;
+    int group = kSet | (p.layer << kLayerShift);
+    if (p.trigger) group |= kTrigger;
+    if (p.body) {
+        group |= kHasBody | static_cast<int>((p.body->tag & kTagMask) << kTagShift);
+        if (!p.body->kinematic) group |= kDynamic;
+    }
+    return group;
+}
+
 // Which pairs Bullet tests at all: the layer matrix, and only pairs that can report
 // (static against static, or kinematic against static, never can).
 class PairFilter : public btOverlapFilterCallback {
 public:
     explicit PairFilter(const Settings& s) : matrix_(s.collisionMatrix) {}
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        const int ga = a->m_collisionFilterGroup, gb = b->m_collisionFilterGroup;
+        if (ga >= 0 && gb >= 0) {
+            // The debug build checks the groups against the records they stand for.
+            assert(wanted(ga, gb, a, b) == wantedByRecords(a, b));
+            return wanted(ga, gb, a, b);
+        }
+        return wantedByRecords(a, b);
+    }
+
+private:
+    // The same rule as below, read from the filter groups.
+    bool wanted(int ga, int gb, const btBroadphaseProxy* a, const btBroadphaseProxy* b) const {
+        using namespace filter_bits;
+        const int both = ga & gb, either = ga | gb;
+        if (!(either & kHasBody)) return false;
+        if ((both & kHasBody) && tagOf(ga) == tagOf(gb) && proxyOf(a)->body == proxyOf(b)->body) return false;
+        if (!((matrix_[static_cast<std::size_t>(layerOf(ga))] >> layerOf(gb)) & 1u)) return false;
+        if (either & kTrigger) return true;
+        return (either & kDynamic) != 0;
+    }
+    bool wantedByRecords(const btBroadphaseProxy* a, const btBroadphaseProxy* b) const {
         const Proxy* pa = proxyOf(a);
         const Proxy* pb = proxyOf(b);
         return !pa || !pb || wanted(*pa, *pb);
     }
-
-private:
     bool wanted(const Proxy& a, const Proxy& b) const {
         if (!a.body && !b.body) return false;
         if (a.body == b.body) return false;
@@ -374,11 +432,20 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 };
 
 // Wakes the sleeping bodies in a box: static geometry that moves does not wake them itself.
+// (Awake ones start their count to sleep again.) The filter group tells most of what is
+// in the box apart without a look at the object.
 struct Waker : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* p) override {
-        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
-        if (auto* body = btRigidBody::upcast(o); body && !body->isStaticOrKinematicObject()) body->activate(true);
+        if (const int group = p->m_collisionFilterGroup; group >= 0 && !(group & filter_bits::kDynamic)) {
+            assert(!dynamicBody(p));
+            return true;
+        }
+        if (btRigidBody* body = dynamicBody(p)) body->activate(true);
         return true;
+    }
+    static btRigidBody* dynamicBody(const btBroadphaseProxy* p) {
+        auto* body = btRigidBody::upcast(static_cast<btCollisionObject*>(p->m_clientObject));
+        return body && !body->isStaticOrKinematicObject() ? body : nullptr;
     }
 };
 
@@ -456,6 +523,7 @@ float weightOf(const ColliderRecord& c) { return c.volume > 0 ? c.volume : 1e-6f
 struct PhysicsWorld::Impl {
     Impl(World& w, PhysicsWorld& o) : world(w), owner(o), gravity(w.settings().gravity), filter(w.settings()) {
         dynamics.setGravity(toBt(gravity));
+        broadphase.setLayerMatrix(w.settings().collisionMatrix);
         dynamics.getPairCache()->setOverlapFilterCallback(&filter);
         // Static geometry keeps its box until it moves; active objects are updated each step.
         dynamics.setForceUpdateAllAabbs(false);
@@ -468,7 +536,7 @@ struct PhysicsWorld::Impl {
     PairFilter filter;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    detail::SweepBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
 
@@ -478,17 +546,22 @@ struct PhysicsWorld::Impl {
     std::vector<BodyRecord*> pendingBodies;
     std::vector<BodyRecord*> dirtyBodies;
     std::uint32_t nextId = 1;
+    std::uint32_t nextBodyTag = 1;
     std::uint32_t queryMark = 0;
 
     // Contact reporting, reused every step.
     std::vector<PointEntry> points;
     std::uint64_t structureEpoch = 0;  // rises when a collider joins or leaves Bullet
+    // The epochs at which no collider's or body's object had a contact listener.
+    std::uint64_t quietListenerEpoch = ~0ull, quietStructureEpoch = ~0ull;
+    bool listenedTo = false;  // once some side has listened, every step reads the manifolds
     std::vector<Touch> touching, fresh, merged;
     std::vector<ContactPoint> contacts, freshContacts;
     std::vector<Event> events;
     std::deque<Collision> collisions;  // one per callback depth: a callback may end other pairs
     std::size_t depth = 0;
     std::vector<RawHit> rawHits;
+    std::vector<const btDbvtNode*> rayStack;
     std::vector<Touch> spareEnded;
 
     // --- registration ---
@@ -514,6 +587,8 @@ struct PhysicsWorld::Impl {
     void applyMass(BodyRecord& b);
     void applySurface(BodyRecord& b);
     void refreshProxies(BodyRecord& b);
+    void writeFilterGroups(BodyRecord& b);
+    void writeFilterGroup(btCollisionObject& o, const Proxy& p);
     BodyRecord* findOwner(const Collider& c) const;
     std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s, ColliderRecord& c);
     std::unique_ptr<btCollisionShape> makeMesh(const ColliderShape& s, ColliderRecord& c);
@@ -534,6 +609,7 @@ struct PhysicsWorld::Impl {
     void reportContacts();
     void gatherPoints();
     bool sideListens(const Proxy& p);
+    bool nobodyListens();
     void buildFresh();
     void buildEvents();
     void deliver(const Event& e);
@@ -551,6 +627,9 @@ struct PhysicsWorld::Impl {
     }
 
     // --- queries ---
+    void rayTest(Vec3 from, Vec3 to, btCollisionWorld::RayResultCallback& callback) {
+        detail::walkRay(broadphase, toBt(from), toBt(to), callback, rayStack);
+    }
     RaycastHit hitOf(const ColliderRecord& c, Vec3 point, Vec3 normal, float distance) const;
 };
 
@@ -579,6 +658,7 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     auto rec = std::make_unique<ColliderRecord>();
     rec->id = nextId++;
     rec->collider = &c;
+    rec->host = &c.object();
     rec->handle = c.handle();
     rec->slot = colliders.size();
     rec->proxy.collider = rec.get();
@@ -604,9 +684,11 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
 void PhysicsWorld::Impl::addBody(Rigidbody& rb) {
     auto rec = std::make_unique<BodyRecord>();
     rec->body = &rb;
+    rec->host = &rb.object();
     rec->handle = rb.handle();
     rec->slot = bodies.size();
     rec->proxy.body = rec.get();
+    rec->tag = nextBodyTag++;
     rec->pending = true;
     pendingBodies.push_back(rec.get());
     rb.physics_ = &owner;
@@ -744,7 +826,7 @@ void PhysicsWorld::Impl::addStandalone(ColliderRecord& c) {
     }
     o.setCollisionFlags(flags);
     o.setWorldTransform(colliderFrame(c));
-    dynamics.addCollisionObject(&o, -1, -1);
+    dynamics.addCollisionObject(&o, filterGroupOf(c.proxy), -1);
     if (!c.owner) {
         Waker waker;
         broadphase.aabbTest(o.getBroadphaseHandle()->m_aabbMin, o.getBroadphaseHandle()->m_aabbMax, waker);
@@ -860,6 +942,7 @@ void PhysicsWorld::Impl::layOutCompound(BodyRecord& b) {
 void PhysicsWorld::Impl::rebuildBody(BodyRecord& b) {
     layOutCompound(b);
     b.proxy.layer = b.body->object().layer();
+    writeFilterGroup(*b.rigid, b.proxy);
     applySettings(b);
     placeBody(b);
     if (b.inWorld) {
@@ -867,7 +950,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& b) {
         broadphase.getOverlappingPairCache()->cleanProxyFromPairs(b.rigid->getBroadphaseHandle(), &dispatcher);
         return;
     }
-    dynamics.addRigidBody(b.rigid.get(), -1, -1);
+    dynamics.addRigidBody(b.rigid.get(), filterGroupOf(b.proxy), -1);
     b.inWorld = true;
     if (!b.kinematic) {
         b.rigid->setLinearVelocity(toBt(b.body->velocity_));
@@ -881,7 +964,10 @@ void PhysicsWorld::Impl::applySettings(BodyRecord& b) {
     b.kinematic = b.body->isKinematic_;
     applyMass(b);
     applySurface(b);
-    if (b.inWorld && wasKinematic != b.kinematic) refreshProxies(b);
+    if (wasKinematic == b.kinematic) return;
+    // Its triggers may be in the world before the body is.
+    writeFilterGroups(b);
+    if (b.inWorld) refreshProxies(b);
 }
 
 void PhysicsWorld::Impl::applyMass(BodyRecord& b) {
@@ -931,6 +1017,16 @@ void PhysicsWorld::Impl::refreshProxies(BodyRecord& b) {
     for (ColliderRecord* c : b.triggers) dynamics.refreshBroadphaseProxy(c->object.get());
 }
 
+void PhysicsWorld::Impl::writeFilterGroups(BodyRecord& b) {
+    writeFilterGroup(*b.rigid, b.proxy);
+    for (ColliderRecord* c : b.triggers) writeFilterGroup(*c->object, c->proxy);
+}
+
+void PhysicsWorld::Impl::writeFilterGroup(btCollisionObject& o, const Proxy& p) {
+    if (btBroadphaseProxy* handle = o.getBroadphaseHandle()) handle->m_collisionFilterGroup = filterGroupOf(p);
+    broadphase.groupsChanged();
+}
+
 // Principal axes are not sought: the children's inertias, turned into the body's
 // frame and moved by the parallel-axis rule, keep only their diagonal.
 btVector3 PhysicsWorld::Impl::inertiaOf(const BodyRecord& b, float mass) const {
@@ -956,12 +1052,12 @@ btVector3 PhysicsWorld::Impl::inertiaOf(const BodyRecord& b, float mass) const {
 // --- the step ----------------------------------------------------------------------
 
 btTransform PhysicsWorld::Impl::colliderFrame(const ColliderRecord& c) const {
-    const Transform& t = c.collider->transform();
+    const Transform& t = poseOf(*c.collider);
     return frameOf(t.transformPoint(c.center), t.rotation());
 }
 
 btTransform PhysicsWorld::Impl::bodyFrame(const BodyRecord& b) const {
-    const Transform& t = b.body->transform();
+    const Transform& t = poseOf(*b.body);
     return frameOf(t.position() + t.rotation() * b.centerOfMass, t.rotation());
 }
 
@@ -971,7 +1067,7 @@ void PhysicsWorld::Impl::placeBody(BodyRecord& b) {
     const btTransform frame = bodyFrame(b);
     b.rigid->setWorldTransform(frame);
     b.rigid->setInterpolationWorldTransform(frame);
-    b.stamp = b.body->transform().changeStamp();
+    b.stamp = poseOf(*b.body).changeStamp();
     if (b.inWorld) dynamics.updateSingleAabb(b.rigid.get());
 }
 
@@ -996,13 +1092,13 @@ void PhysicsWorld::Impl::syncPoses() {
 }
 
 void PhysicsWorld::Impl::syncBody(BodyRecord& b) {
-    const Rigidbody& rb = *b.body;
-    if (rb.transform().changeStamp() != b.stamp) {
+    if (b.host->transform().changeStamp() != b.stamp) {
         placeBody(b);
         if (!b.kinematic) b.rigid->activate(true);
     }
-    if (const int layer = rb.object().layer(); layer != b.proxy.layer) {
+    if (const int layer = b.host->layer(); layer != b.proxy.layer) {
         b.proxy.layer = layer;
+        writeFilterGroup(*b.rigid, b.proxy);
         dynamics.refreshBroadphaseProxy(b.rigid.get());
     }
 }
@@ -1010,7 +1106,7 @@ void PhysicsWorld::Impl::syncBody(BodyRecord& b) {
 void PhysicsWorld::Impl::syncCollider(ColliderRecord& c) {
     const Collider& col = *c.collider;
     if (col.isTrigger != c.trigger || col.shapeVersion_ != c.version) return markPending(c);
-    const Transform& t = col.transform();
+    const Transform& t = c.host->transform();
     if (t.changeStamp() != c.stamp) {
         c.stamp = t.changeStamp();
         // A new scale means a new shape, a new parent perhaps a new body.
@@ -1022,15 +1118,16 @@ void PhysicsWorld::Impl::syncCollider(ColliderRecord& c) {
         } else if (c.owner->direct) {
             markDirty(*c.owner);
         } else {
-            c.offset = frameOf(c.owner->body->transform().position(), c.owner->body->transform().rotation()).inverse() *
+            c.offset = frameOf(poseOf(*c.owner->body).position(), poseOf(*c.owner->body).rotation()).inverse() *
                        colliderFrame(c);
             btTransform local = c.offset;
             local.setOrigin(local.getOrigin() - toBt(c.owner->centerOfMass));
             c.owner->compound->updateChildTransform(c.childIndex, local);
         }
     }
-    if (c.object && col.object().layer() != c.proxy.layer) {
-        c.proxy.layer = col.object().layer();
+    if (c.object && c.host->layer() != c.proxy.layer) {
+        c.proxy.layer = c.host->layer();
+        writeFilterGroup(*c.object, c.proxy);
         dynamics.refreshBroadphaseProxy(c.object.get());
     }
 }
@@ -1064,8 +1161,8 @@ void PhysicsWorld::Impl::writeBack() {
     for (auto& bp : bodies) {
         BodyRecord& b = *bp;
         if (!b.inWorld || b.kinematic || !b.rigid->isActive()) continue;
-        Rigidbody& rb = *b.body;
-        Transform& t = rb.transform();
+        const Rigidbody& rb = *b.body;
+        Transform& t = b.host->transform();
         const btTransform& frame = b.rigid->getWorldTransform();
         const Quat q = glm::normalize(toQuat(frame.getRotation()));
         const Vec3 p = toVec(frame.getOrigin()) - q * b.centerOfMass;
@@ -1074,10 +1171,10 @@ void PhysicsWorld::Impl::writeBack() {
         else
             t.setPositionAndRotation(p, q);
         b.stamp = t.changeStamp();
-        for (ColliderRecord* c : b.children) c->stamp = c->collider->transform().changeStamp();
+        for (ColliderRecord* c : b.children) c->stamp = c->host->transform().changeStamp();
         for (ColliderRecord* c : b.triggers) {
             placeStandalone(*c);
-            c->stamp = c->collider->transform().changeStamp();
+            c->stamp = c->host->transform().changeStamp();
         }
     }
 }
@@ -1112,8 +1209,25 @@ bool PhysicsWorld::Impl::sideListens(const Proxy& p) {
     return any;
 }
 
+// A world where no side of any pair can be told of it (a scene of props) skips the
+// manifolds altogether. A listener coming or a collider joining is seen by its epoch;
+// going away needs no look, since fewer listeners keep the world quiet.
+bool PhysicsWorld::Impl::nobodyListens() {
+    if (listenedTo) return false;
+    const std::uint64_t listeners = world.contactListenerEpoch();
+    if (listeners == quietListenerEpoch && structureEpoch == quietStructureEpoch) return true;
+    constexpr std::uint32_t bits = phase::Collision | phase::Trigger;
+    const auto heard = [](const Component& c) { return listens(c.object().handle(), bits); };
+    listenedTo = std::any_of(colliders.begin(), colliders.end(), [&](const auto& c) { return heard(*c->collider); }) ||
+                 std::any_of(bodies.begin(), bodies.end(), [&](const auto& b) { return heard(*b->body); });
+    quietListenerEpoch = listeners;
+    quietStructureEpoch = structureEpoch;
+    return !listenedTo;
+}
+
 void PhysicsWorld::Impl::gatherPoints() {
     points.clear();
+    if (nobodyListens()) return;
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -1367,7 +1481,9 @@ void PhysicsWorld::fixedStep(float dt) {
     m.syncPoses();
     m.flush();
     m.applyVelocities(dt);
+    m.broadphase.beginStep();
     m.dynamics.stepSimulation(dt, 0);
+    m.broadphase.endStep();
     m.writeBack();
     m.reportContacts();
 }
@@ -1386,7 +1502,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     if (!(length > 0) || !(reach > 0)) return false;
     const Vec3 d = direction / length;
     ClosestRay ray(filterFor(layerMask, triggers));
-    impl_->dynamics.rayTest(toBt(origin), toBt(origin + d * reach), ray);
+    impl_->rayTest(origin, origin + d * reach, ray);
     if (!ray.best) return false;
     const float distance = ray.m_closestHitFraction * reach;
     hit = impl_->hitOf(*ray.best, origin + d * distance, toVec(ray.normal), distance);
@@ -1404,7 +1520,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
     auto& raw = impl_->rawHits;
     raw.clear();
     AllRays rays(filterFor(layerMask, triggers), raw);
-    impl_->dynamics.rayTest(toBt(origin), toBt(origin + d * reach), rays);
+    impl_->rayTest(origin, origin + d * reach, rays);
     std::sort(raw.begin(), raw.end(), [](const RawHit& x, const RawHit& y) { return x.fraction < y.fraction; });
     const std::uint32_t mark = ++impl_->queryMark;
     for (const RawHit& h : raw) {
@@ -1430,7 +1546,7 @@ bool PhysicsWorld::anyHit(Vec3 from, Vec3 to, int layerMask, QueryTriggers trigg
     const float reach = std::min(length, kFarAway);
     if (!(length > 0) || !(reach > 0)) return false;
     AnyRay ray(filterFor(layerMask, triggers));
-    impl_->dynamics.rayTest(toBt(from), toBt(from + (to - from) / length * reach), ray);
+    impl_->rayTest(from, from + (to - from) / length * reach, ray);
     return ray.found;
 }
 

@@ -93,6 +93,30 @@ TEST(ContactPairsTest, AListenerAddedToAPairAlreadyTouchingIsToldEnterThenStay) 
     EXPECT_EQ(late.calls[1], "stay ground");
 }
 
+// A world nobody listened in: a listener already on an object whose collider joins
+// later is told, and so is one that comes after the last listener went.
+TEST(ContactPairsTest, AWorldWithoutListenersNoticesTheFirstOneThatCanHear) {
+    PhysicsScene s;
+    s.box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    SceneObject& ball = s.w.make("ball");
+    ball.transform().setPosition({0, 0.6f, 0});
+    ContactProbe& early = PhysicsScene::probe(ball);
+    s.steps(5);
+    ball.addComponent<SphereCollider>().radius = 0.5f;
+    ball.addComponent<Rigidbody>();
+    s.steps(20);
+    ASSERT_FALSE(early.calls.empty());
+    EXPECT_EQ(early.calls[0], "enter ground");
+
+    SceneObject& other = s.ball("other", {3, 0.6f, 0});
+    s.w.world.destroy(early);
+    s.steps(20);
+    ContactProbe& late = PhysicsScene::probe(other);
+    s.steps(2);
+    ASSERT_FALSE(late.calls.empty());
+    EXPECT_EQ(late.calls[0], "enter ground");
+}
+
 TEST(ContactPairsTest, OnlyPairsWithAMovingBodyOrATriggerAndABodyReport) {
     const PairCase cases[] = {
         {"dynamic on static", false, false, false, true, "enter ball"},

@@ -1,5 +1,6 @@
 // Rigid bodies against known answers: free fall, the four force modes, a jump's apex,
-// drag, explosions, teleports by code and riding a moving platform.
+// drag, explosions, teleports by code, riding a moving platform, and fast bodies
+// stopped by thin walls.
 #include "physics_scene.hpp"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,36 @@ TEST(RigidbodyTest, AKinematicBodyStopsAndNoLongerMovesUnderPhysics) {
     rb.setKinematic(false);
     s.steps(10);
     EXPECT_LT(o.transform().position().y, stopped.y) << "falls again once dynamic";
+}
+
+// A shot far faster than its own size per step passes through a crowd on a layer it
+// ignores and is still stopped by the thin wall behind it, whether it flies alone or
+// two start from the very same point.
+TEST(RigidbodyTest, AFastShotCrossesACrowdItIgnoresAndStopsAtTheThinWallBehind) {
+    constexpr int kShotLayer = 11, kCrowdLayer = 9;
+    for (int shots : {1, 2}) {
+        Settings settings;
+        settings.collisionMatrix[kShotLayer] &= ~(1u << kCrowdLayer);
+        settings.collisionMatrix[kCrowdLayer] &= ~(1u << kShotLayer);
+        PhysicsScene s(settings);
+        for (int i = 0; i < 40; ++i)
+            s.box("crowd", {static_cast<float>(i % 4) - 1.5f, 0, 2 + 0.15f * static_cast<float>(i)}, {1.2f, 2, 0.1f},
+                  kCrowdLayer);
+        s.box("wall", {0, 0, 9}, {4, 4, 0.05f});
+        std::vector<SceneObject*> flying;
+        for (int k = 0; k < shots; ++k) {
+            SceneObject& shot = s.ball("shot", {0, 0, 0}, 0.1f);
+            shot.setLayer(kShotLayer);
+            PhysicsScene::body(shot).setUseGravity(false);
+            PhysicsScene::body(shot).setVelocity({0, 0, 100});  // 2 units a step
+            flying.push_back(&shot);
+        }
+        s.steps(15);
+        for (SceneObject* shot : flying) {
+            EXPECT_GT(shot->transform().position().z, 8.5f) << shots << " shot(s): through the crowd";
+            EXPECT_LT(shot->transform().position().z, 9) << shots << " shot(s): not through the wall";
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+#include "platform/physics/sweep_broadphase.hpp"
+
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <LinearMath/btAabbUtil2.h>
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+#include <type_traits>
+
+namespace dm::detail {
+
+namespace {
+
+constexpr std::uint32_t kEveryLayer = ~0u;
+
+std::uint32_t layersOf(const btBroadphaseProxy& p) {
+    const int group = p.m_collisionFilterGroup;
+    return group < 0 ? kEveryLayer : 1u << ((group >> 1) & 31);
+}
+
+// Positions ordered by their bits: a total order, and the very position Bullet starts from.
+std::tuple<std::uint32_t, std::uint32_t, std::uint32_t> keyOf(const btVector3& v) {
+    std::uint32_t k[3];
+    for (int i = 0; i < 3; ++i) {
+        const float f = v[i];
+        std::memcpy(&k[i], &f, sizeof f);
+    }
+    return {k[0], k[1], k[2]};
+}
+
+}  // namespace
+
+void SweepBroadphase::setLayerMatrix(const std::array<std::uint32_t, 32>& meets) {
+    // The pair filter asks the matrix row of the object met for the swept body's layer.
+    for (int swept = 0; swept < 32; ++swept) {
+        metBy_[static_cast<std::size_t>(swept)] = 0;
+        for (int met = 0; met < 32; ++met)
+            if ((meets[static_cast<std::size_t>(met)] >> swept) & 1u) metBy_[static_cast<std::size_t>(swept)] |= 1u << met;
+    }
+    ++epoch_;
+}
+
+btBroadphaseProxy* SweepBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                                void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                                btDispatcher* dispatcher) {
+    ++epoch_;
+    return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
+                                         collisionFilterMask, dispatcher);
+}
+
+void SweepBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    ++epoch_;
+    btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+}
+
+void SweepBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                              btDispatcher* dispatcher) {
+    ++epoch_;
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+}
+
+void SweepBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    ++epoch_;  // the trees are rebalanced and still objects move to the static one
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+}
+
+void SweepBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                              const btVector3& aabbMin, const btVector3& aabbMax) {
+    if (!stepping_) return btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
+    if (flatEpoch_ != epoch_) refresh();
+    const btBroadphaseProxy* sweeper = sweeperAt(rayFrom);
+    if (!sweeper) return btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
+    const std::uint32_t layers = layersMet(*sweeper);
+    walk(flat_[0], layers, rayFrom, rayCallback, aabbMin, aabbMax);
+    walk(flat_[1], layers, rayFrom, rayCallback, aabbMin, aabbMax);
+}
+
+void SweepBroadphase::refresh() {
+    movers_.clear();
+    flatten(m_sets[0], flat_[0]);
+    flatten(m_sets[1], flat_[1]);
+    std::sort(movers_.begin(), movers_.end(),
+              [](const Mover& a, const Mover& b) { return keyOf(a.at) < keyOf(b.at); });
+    flatEpoch_ = epoch_;
+}
+
+// Depth first with the second child first, the order of btDbvt::rayTestInternal, so
+// a walk over the copy meets the leaves in Bullet's order; then each subtree's size
+// and layers from the leaves up (a node's children come after it).
+void SweepBroadphase::flatten(const btDbvt& tree, std::vector<Entry>& out) {
+    out.clear();
+    stack_.clear();
+    if (tree.m_root) stack_.push_back(tree.m_root);
+    while (!stack_.empty()) {
+        const btDbvtNode* node = stack_.back();
+        stack_.pop_back();
+        if (node->isinternal()) {
+            out.push_back({node->volume, nullptr, 0, 0});
+            stack_.push_back(node->childs[0]);
+            stack_.push_back(node->childs[1]);
+            continue;
+        }
+        const btBroadphaseProxy* proxy = static_cast<btDbvtProxy*>(node->data);
+        out.push_back({node->volume, proxy, 1, layersOf(*proxy)});
+        auto* body = btRigidBody::upcast(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (body && !body->isStaticOrKinematicObject()) movers_.push_back({body->getWorldTransform().getOrigin(), proxy});
+    }
+    for (std::size_t i = out.size(); i-- > 0;) {
+        Entry& e = out[i];
+        if (e.proxy) continue;
+        const Entry& first = out[i + 1];
+        const Entry& second = out[i + 1 + first.size];
+        e.size = 1 + first.size + second.size;
+        e.layers = first.layers | second.layers;
+    }
+}
+
+// The one dynamic body standing where the sweep starts; none when two stand there.
+const btBroadphaseProxy* SweepBroadphase::sweeperAt(const btVector3& at) const {
+    const auto key = keyOf(at);
+    const auto [lo, hi] = std::equal_range(movers_.begin(), movers_.end(), key, [](const auto& a, const auto& b) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(a)>, Mover>)
+            return keyOf(a.at) < b;
+        else
+            return a < keyOf(b.at);
+    });
+    if (hi - lo != 1) return nullptr;
+    const auto* body = static_cast<const btCollisionObject*>(lo->proxy->m_clientObject);
+    return keyOf(body->getWorldTransform().getOrigin()) == key ? lo->proxy : nullptr;
+}
+
+std::uint32_t SweepBroadphase::layersMet(const btBroadphaseProxy& sweeper) const {
+    const int group = sweeper.m_collisionFilterGroup;
+    return group < 0 ? kEveryLayer : metBy_[static_cast<std::size_t>((group >> 1) & 31)];
+}
+
+// btDbvt::rayTestInternal's box test, entry by entry, passing over subtrees without
+// a layer the swept body may meet.
+void SweepBroadphase::walk(const std::vector<Entry>& tree, std::uint32_t layers, const btVector3& from,
+                           btBroadphaseRayCallback& callback, const btVector3& aabbMin,
+                           const btVector3& aabbMax) const {
+    for (std::size_t i = 0; i < tree.size();) {
+        const Entry& e = tree[i];
+        btVector3 bounds[2];
+        bounds[0] = e.volume.Mins() - aabbMax;
+        bounds[1] = e.volume.Maxs() - aabbMin;
+        btScalar tmin = 1;
+        if (!(e.layers & layers) ||
+            !btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0, callback.m_lambda_max)) {
+            i += e.size;
+            continue;
+        }
+        if (e.proxy) callback.process(e.proxy);
+        ++i;
+    }
+}
+
+}  // namespace dm::detail
