@@ -31,6 +31,30 @@ void FrameDispatch(benchmark::State& state) {
 }
 BENCHMARK(FrameDispatch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+struct OtherTrivial : Component {
+    int ticks = 0;
+    void update() override { ticks += 2; }
+};
+
+// The same frame where every other behaviour is of another class, as in a scene
+// whose objects each carry a few kinds: the list runs in stretches of one.
+void FrameDispatchAlternatingClasses(benchmark::State& state) {
+    World world;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        SceneObject& o = world.createObject("o");
+        if (i % 2)
+            o.addComponent<OtherTrivial>();
+        else
+            o.addComponent<Trivial>();
+    }
+    world.frame(1.0 / 60);  // starts
+    for (auto _ : state) world.frame(1.0 / 60);
+    state.counters["ns_per_behaviour"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(FrameDispatchAlternatingClasses)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 // A frame tick that reads the frame time, the commonest thing a tick does.
 struct Clocked : Component {
     float elapsed = 0;

@@ -19,7 +19,7 @@ std::string_view ComponentRegistry::nameOf(const Component& c) const {
 Component& addComponentOfType(SceneObject& target, const ComponentType& type) {
     std::unique_ptr<Component> c = type.create();
     Component& ref = *c;
-    target.world().attach(target, std::move(c), type.phases);
+    target.world().attach(target, std::move(c), type.phases, type.runs);
     return ref;
 }
 

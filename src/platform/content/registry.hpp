@@ -17,6 +17,7 @@ struct ComponentType {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::uint32_t phases = 0;
+    const TickRuns* runs = nullptr;
     bool (*isInstance)(const Component&) = nullptr;
     std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
 };
@@ -49,6 +50,7 @@ public:
         t.name = std::move(name);
         t.create = [] { return std::unique_ptr<Component>(new T()); };
         t.phases = phasesOf<T>();
+        t.runs = tickRunsOf<T>();
         t.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         return ComponentTypeBuilder<T>(t);
     }

@@ -2,6 +2,7 @@
 // needs; the world calls only those (it reads the overrides at attach time).
 #pragma once
 
+#include "platform/core/component_records.hpp"
 #include "platform/core/handle.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/recycler.hpp"
@@ -50,7 +51,7 @@ enum class Tick : int { Update = 0, FixedUpdate = 1, LateUpdate = 2, Count = 3 }
 class Component {
 public:
     Component() = default;
-    virtual ~Component() = default;
+    virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     // Components of copied templates come and go all through play.
@@ -60,7 +61,7 @@ public:
     SceneObject& object() const { return *object_; }
     Transform& transform() const;
     World& world() const;
-    Handle handle() const { return handle_; }
+    Handle handle() const { return record_ == ComponentRecords::kNone ? Handle{} : gComponentRecords[record_].handle; }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -89,7 +90,7 @@ public:
     // What is wrong with the field values, for content errors; empty when fine.
     virtual std::string validate() const { return {}; }
 
-    std::uint32_t phases() const { return phases_; }
+    std::uint32_t phases() const { return record_ == ComponentRecords::kNone ? 0 : gComponentRecords[record_].phases; }
 
 protected:
     // Facilities of the world this component lives in. The clock is read by most
@@ -118,17 +119,19 @@ protected:
 
 private:
     friend class World;
-    SceneObject* object_ = nullptr;
+    // A tick's own work reads the clock and the class's fields, so those are what
+    // the component holds (the handle, phases and list places are in its record):
+    // with the flags packed beside the record's index, a class adding up to four
+    // bytes fits a 32-byte block, as a plain C++ object with a clock pointer does.
     const Time* time_ = nullptr;
-    Handle handle_;
-    std::uint32_t phases_ = 0;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool live_ = false;            // active in hierarchy and enabled, onEnable delivered
-    bool startQueued_ = false;
-    bool removalPending_ = false;
-    std::int32_t slot_[static_cast<int>(Tick::Count)] = {-1, -1, -1};
+    SceneObject* object_ = nullptr;
+    std::uint32_t record_ : ComponentRecords::kBits = ComponentRecords::kNone;
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool live_ : 1 = false;  // active in hierarchy and enabled, onEnable delivered
+    bool startQueued_ : 1 = false;
+    bool removalPending_ : 1 = false;
 };
 
 // Engine-wide name for script-like components.
@@ -157,6 +160,43 @@ constexpr std::uint32_t phasesOf() {
         differs(&T::onTriggerExit, &Component::onTriggerExit))
         m |= phase::Trigger;
     return m;
+}
+
+// Runs one tick over list[from, to), a stretch of a tick list whose components are
+// all of one class, calling that class's own override so that it can be inlined
+// into the loop. Places emptied during the pass (removals) are skipped.
+using TickRun = void (*)(const std::vector<Component*>& list, std::size_t from, std::size_t to);
+struct TickRuns {
+    TickRun run[static_cast<int>(Tick::Count)];
+};
+
+namespace detail {
+// For components made as exactly T (addComponent, content types), so the direct
+// call reaches the override a virtual call would.
+template <class T, Tick tick>
+void runClassTick(const std::vector<Component*>& list, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        T& t = static_cast<T&>(*c);
+        if constexpr (tick == Tick::Update)
+            t.T::update();
+        else if constexpr (tick == Tick::FixedUpdate)
+            t.T::fixedUpdate();
+        else
+            t.T::lateUpdate();
+    }
+}
+template <class T>
+inline constexpr TickRuns kClassTicks{
+    {&runClassTick<T, Tick::Update>, &runClassTick<T, Tick::FixedUpdate>, &runClassTick<T, Tick::LateUpdate>}};
+}  // namespace detail
+
+// The tick runs for components whose class is exactly T.
+template <class T>
+constexpr const TickRuns* tickRunsOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    return &detail::kClassTicks<T>;
 }
 
 }  // namespace dm

@@ -12,6 +12,32 @@ namespace {
 int tickIndex(Tick t) { return static_cast<int>(t); }
 constexpr std::uint32_t kTickPhase[] = {phase::Update, phase::FixedUpdate, phase::LateUpdate};
 
+// Ticks walk components in memory order; half a cache line each is what a plain
+// object with a vtable, a pointer and a float takes (with the heap's header).
+struct WithOneFloat : Component {
+    float value;
+};
+static_assert(sizeof(WithOneFloat) <= 32, "a component with one float should fit a 32-byte block");
+
+// Ticks of components whose exact class the world was not told.
+template <Tick tick>
+void runVirtualTick(const std::vector<Component*>& list, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if constexpr (tick == Tick::Update)
+            c->update();
+        else if constexpr (tick == Tick::FixedUpdate)
+            c->fixedUpdate();
+        else
+            c->lateUpdate();
+    }
+}
+constexpr TickRuns kVirtualTicks{
+    {&runVirtualTick<Tick::Update>, &runVirtualTick<Tick::FixedUpdate>, &runVirtualTick<Tick::LateUpdate>}};
+
+TickRun runOf(const ComponentRecord& r, int tick) { return (r.runs ? r.runs : &kVirtualTicks)->run[tick]; }
+
 // Takes what `pending` holds and leaves it the spare buffer, so that batches of
 // starts and removals reuse two buffers; a nested batch just finds no spare.
 std::vector<Handle> takeBatch(std::vector<Handle>& pending, std::vector<Handle>& spare) {
@@ -72,13 +98,13 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
     return obj;
 }
 
-void World::attach(SceneObject& target, std::unique_ptr<Component> component, std::uint32_t phases) {
+void World::attach(SceneObject& target, std::unique_ptr<Component> component, std::uint32_t phases,
+                   const TickRuns* runs) {
     Component& c = *component;
     c.object_ = &target;
     c.time_ = &time_;
-    c.phases_ = phases;
     if (phases & (phase::Collision | phase::Trigger)) ++contactListenerEpoch_;
-    c.handle_ = gHandles.allocate(&c);
+    c.record_ = gComponentRecords.add(gHandles.allocate(&c), phases, runs);
     target.components_.push_back(std::move(component));
     if (!building_ && target.activeInHierarchy_) wake(c);
 }
@@ -139,20 +165,20 @@ void World::place(SceneObject& obj) {
 void World::wake(Component& c) {
     if (!c.awoken_) {
         c.awoken_ = true;
-        if (c.phases_ & phase::Awake) c.awake();
+        if (c.phases() & phase::Awake) c.awake();
     }
     if (c.enabled_ && !c.live_ && !c.removalPending_ && c.object_->activeInHierarchy_) goLive(c);
 }
 
 void World::goLive(Component& c) {
     c.live_ = true;
-    if (c.phases_ & phase::OnEnable) c.onEnable();
+    if (c.phases() & phase::OnEnable) c.onEnable();
     if (!c.live_) return;  // onEnable switched it off again
     if (c.started_) {
         enlist(c);
     } else if (!c.startQueued_) {
         c.startQueued_ = true;
-        pendingStarts_.push_back(c.handle_);
+        pendingStarts_.push_back(c.handle());
     }
 }
 
@@ -160,22 +186,31 @@ void World::goDead(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
     delist(c);
-    if (c.phases_ & phase::OnDisable) c.onDisable();
+    if (c.phases() & phase::OnDisable) c.onDisable();
 }
 
 void World::enlist(Component& c) {
+    ComponentRecord& r = gComponentRecords[c.record_];
     for (int t = 0; t < tickIndex(Tick::Count); ++t) {
-        if (!(c.phases_ & kTickPhase[t]) || c.slot_[t] >= 0) continue;
-        c.slot_[t] = static_cast<std::int32_t>(lists_[t].size());
+        if (!(r.phases & kTickPhase[t]) || r.slot[t] >= 0) continue;
+        r.slot[t] = static_cast<std::int32_t>(lists_[t].size());
+        appendRun(t, runOf(r, t), lists_[t].size());
         lists_[t].push_back(&c);
     }
 }
 
+// A component of the class that ends the list lengthens the last stretch.
+void World::appendRun(int tick, TickRun run, std::size_t at) {
+    auto& runs = runs_[tick];
+    if (runs.empty() || runs.back().run != run) runs.push_back({at, run});
+}
+
 void World::delist(Component& c) {
+    ComponentRecord& r = gComponentRecords[c.record_];
     for (int t = 0; t < tickIndex(Tick::Count); ++t) {
-        if (c.slot_[t] < 0) continue;
-        lists_[t][static_cast<std::size_t>(c.slot_[t])] = nullptr;
-        c.slot_[t] = -1;
+        if (r.slot[t] < 0) continue;
+        lists_[t][static_cast<std::size_t>(r.slot[t])] = nullptr;
+        r.slot[t] = -1;
         ++holes_[t];
     }
 }
@@ -296,7 +331,7 @@ void World::destroy(SceneObject& target, float delay) {
 void World::destroy(Component& target) {
     if (target.removalPending_) return;
     target.removalPending_ = true;
-    pendingComponentRemovals_.push_back(target.handle_);
+    pendingComponentRemovals_.push_back(target.handle());
 }
 
 void World::runDelayedRemovals() {
@@ -333,7 +368,7 @@ void World::disableTree(SceneObject& obj) {
 void World::destroyTree(SceneObject& obj) {
     for (std::size_t i = 0; i < obj.components_.size(); ++i) {
         Component& c = *obj.components_[i];
-        if (c.awoken_ && (c.phases_ & phase::OnDestroy)) c.onDestroy();
+        if (c.awoken_ && (c.phases() & phase::OnDestroy)) c.onDestroy();
     }
     for (std::size_t i = 0; i < obj.children_.size(); ++i) destroyTree(*obj.children_[i]);
 }
@@ -341,7 +376,7 @@ void World::destroyTree(SceneObject& obj) {
 void World::releaseTree(SceneObject& obj) {
     for (auto& c : obj.components_) {
         delist(*c);
-        gHandles.release(c->handle_);
+        gHandles.release(c->handle());
         if (retireHook_) retireHook_(*c);
     }
     for (auto& child : obj.children_) releaseTree(*child);
@@ -357,13 +392,13 @@ void World::removeObject(SceneObject& obj) {
 }
 
 void World::removeComponent(Component& c) {
-    if (c.phases_ & (phase::Collision | phase::Trigger)) ++contactListenerEpoch_;
+    if (c.phases() & (phase::Collision | phase::Trigger)) ++contactListenerEpoch_;
     goDead(c);
-    scheduler_.stopComponent(c.handle_);
-    if (c.awoken_ && (c.phases_ & phase::OnDestroy)) c.onDestroy();
+    scheduler_.stopComponent(c.handle());
+    if (c.awoken_ && (c.phases() & phase::OnDestroy)) c.onDestroy();
     SceneObject& obj = *c.object_;
     delist(c);
-    gHandles.release(c.handle_);
+    gHandles.release(c.handle());
     if (retireHook_) retireHook_(c);
     std::erase_if(obj.components_, [&](auto& p) { return p.get() == &c; });
 }
@@ -412,7 +447,7 @@ void World::runPendingStarts() {
             c->startQueued_ = false;
             if (!c->live_ || c->started_) continue;
             c->started_ = true;
-            if (c->phases_ & phase::Start) c->start();
+            if (c->phases() & phase::Start) c->start();
             if (c->live_) enlist(*c);
         }
         giveBack(batch, startingNow_);
@@ -423,35 +458,30 @@ void World::compact(Tick tick) {
     int t = tickIndex(tick);
     if (!holes_[t]) return;
     auto& list = lists_[t];
+    runs_[t].clear();
     std::size_t out = 0;
     for (Component* c : list) {
         if (!c) continue;
-        c->slot_[t] = static_cast<std::int32_t>(out);
+        ComponentRecord& r = gComponentRecords[c->record_];
+        r.slot[t] = static_cast<std::int32_t>(out);
+        appendRun(t, runOf(r, t), out);
         list[out++] = c;
     }
     list.resize(out);
     holes_[t] = 0;
 }
 
+// In list order, stretch by stretch. Components enlisted during the pass (at n or
+// later) wait for the next one.
 void World::dispatch(Tick tick) {
     compact(tick);
-    auto& list = lists_[tickIndex(tick)];
-    const std::size_t n = list.size();  // components enlisted during the pass wait for the next
-    switch (tick) {
-        case Tick::Update:
-            for (std::size_t i = 0; i < n; ++i)
-                if (Component* c = list[i]) c->update();
-            break;
-        case Tick::FixedUpdate:
-            for (std::size_t i = 0; i < n; ++i)
-                if (Component* c = list[i]) c->fixedUpdate();
-            break;
-        case Tick::LateUpdate:
-            for (std::size_t i = 0; i < n; ++i)
-                if (Component* c = list[i]) c->lateUpdate();
-            break;
-        case Tick::Count:
-            break;
+    const int t = tickIndex(tick);
+    const auto& list = lists_[t];
+    const auto& runs = runs_[t];
+    const std::size_t n = list.size();
+    for (std::size_t k = 0; k < runs.size() && runs[k].begin < n; ++k) {
+        const std::size_t end = k + 1 < runs.size() ? std::min(runs[k + 1].begin, n) : n;
+        runs[k].run(list, runs[k].begin, end);
     }
 }
 
@@ -524,6 +554,12 @@ SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_
 
 SceneObject::~SceneObject() = default;
 
+// The record goes with the component, after every destructor of its class has run:
+// those may still ask for the handle.
+Component::~Component() {
+    if (record_ != ComponentRecords::kNone) gComponentRecords.remove(record_);
+}
+
 void SceneObject::setActive(bool active) { world_->setActive(*this, active); }
 
 void SceneObject::setLayer(int layer) {
@@ -570,24 +606,24 @@ void Component::startRoutine(Routine routine) {
         return;
     }
     World& w = world();
-    w.scheduler_.start(object_->handle(), handle_, std::move(routine), w.schedulerClock());
+    w.scheduler_.start(object_->handle(), handle(), std::move(routine), w.schedulerClock());
 }
 
-void Component::stopAllRoutines() { world().scheduler_.stopComponent(handle_); }
+void Component::stopAllRoutines() { world().scheduler_.stopComponent(handle()); }
 
 void Component::invoke(std::string name, float delay, std::function<void()> call) {
     World& w = world();
-    w.scheduler_.schedule(object_->handle(), handle_, std::move(name), w.time_.clock() + delay, 0, std::move(call));
+    w.scheduler_.schedule(object_->handle(), handle(), std::move(name), w.time_.clock() + delay, 0, std::move(call));
 }
 
 void Component::invokeRepeating(std::string name, float delay, float rate, std::function<void()> call) {
     World& w = world();
-    w.scheduler_.schedule(object_->handle(), handle_, std::move(name), w.time_.clock() + delay, rate, std::move(call));
+    w.scheduler_.schedule(object_->handle(), handle(), std::move(name), w.time_.clock() + delay, rate, std::move(call));
 }
 
-void Component::cancelInvoke(std::string_view name) { world().scheduler_.cancel(handle_, name); }
-void Component::cancelInvoke() { world().scheduler_.cancelAll(handle_); }
-bool Component::isInvoking(std::string_view name) const { return world().scheduler_.isScheduled(handle_, name); }
+void Component::cancelInvoke(std::string_view name) { world().scheduler_.cancel(handle(), name); }
+void Component::cancelInvoke() { world().scheduler_.cancelAll(handle()); }
+bool Component::isInvoking(std::string_view name) const { return world().scheduler_.isScheduled(handle(), name); }
 
 SceneObject* Component::instantiate(const TemplateRef& from, Vec3 position, Quat rotation, Transform* parent) {
     if (!from) {

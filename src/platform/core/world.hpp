@@ -127,7 +127,10 @@ public:
     void beginBuild() { ++building_; }
     void endBuild(SceneObject& root);
     void endBuild(const std::vector<SceneObject*>& roots);
-    void attach(SceneObject& target, std::unique_ptr<Component> component, std::uint32_t phases);
+    // `runs` (tickRunsOf<T>) only for a component made as exactly T; without, its
+    // ticks are virtual calls.
+    void attach(SceneObject& target, std::unique_ptr<Component> component, std::uint32_t phases,
+                const TickRuns* runs = nullptr);
 
     const RecycledVector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
     // Only objects active in the hierarchy, in scene order.
@@ -192,6 +195,7 @@ private:
     void goLive(Component& c);
     void goDead(Component& c);
     void enlist(Component& c);
+    void appendRun(int tick, TickRun run, std::size_t at);
     void delist(Component& c);
     void runPendingStarts();
     void dispatch(Tick tick);
@@ -227,6 +231,12 @@ private:
 
     RecycledVector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> lists_[static_cast<int>(Tick::Count)];
+    // Each tick list in stretches of one class, each run by its class's own loop.
+    struct Run {
+        std::size_t begin;
+        TickRun run;
+    };
+    std::vector<Run> runs_[static_cast<int>(Tick::Count)];
     std::size_t holes_[static_cast<int>(Tick::Count)] = {0, 0, 0};
     std::vector<Handle> pendingStarts_;
     std::vector<Handle> pendingRemovals_;
@@ -246,7 +256,7 @@ template <class T, class... Args>
 T& SceneObject::addComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
-    world_->attach(*this, std::move(owned), phasesOf<T>());
+    world_->attach(*this, std::move(owned), phasesOf<T>(), tickRunsOf<T>());
     return ref;
 }
 

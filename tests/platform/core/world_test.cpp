@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace dm {
 namespace {
 
@@ -142,6 +145,96 @@ TEST_F(WorldTest, RemovingOneComponentLeavesTheObject) {
     EXPECT_EQ(o.getComponent<Probe>(), nullptr);
     EXPECT_EQ(o.getComponent<Ticker>(), &t);
     EXPECT_EQ(calls.back(), "p.destroy");
+}
+
+// Ticks of several classes, some told to the world by class and one attached as a
+// plain component, interleaved in one list; each says its name when it ticks.
+struct Named : Component {
+    std::vector<std::string>* out = nullptr;
+    std::string id;
+    std::function<void()> alsoDo;
+    void update() override {
+        out->push_back(id);
+        if (alsoDo) alsoDo();
+    }
+};
+struct OtherNamed : Named {};
+struct Louder : Named {
+    void update() override {
+        out->push_back(id + "!");
+        if (alsoDo) alsoDo();
+    }
+};
+
+TEST_F(WorldTest, TicksRunInListOrderAcrossClassesRemovalsAndReenabling) {
+    std::vector<Named*> n;
+    auto add = [&](auto made, const std::string& id) {
+        made->out = &calls;
+        made->id = id;
+        n.push_back(made);
+    };
+    SceneObject& o = w.make("o");
+    add(&o.addComponent<Named>(), "a");
+    add(&o.addComponent<Named>(), "b");
+    add(&o.addComponent<OtherNamed>(), "c");
+    auto plain = std::make_unique<Named>();
+    Named* p = plain.get();
+    w.world.attach(o, std::move(plain), phasesOf<Named>());  // no class given: virtual calls
+    add(p, "d");
+    add(&o.addComponent<Louder>(), "e");
+    add(&o.addComponent<Named>(), "f");
+    w.step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c", "d", "e!", "f"}));
+
+    // Switched off during the pass: b and e do not tick. Switched back on during
+    // it, an already started component joins the end of the list and waits.
+    n[5]->setEnabled(false);
+    w.step();
+    calls.clear();
+    n[0]->alsoDo = [&] {
+        n[1]->setEnabled(false);
+        n[4]->setEnabled(false);
+        n[5]->setEnabled(true);
+        n[0]->alsoDo = nullptr;
+    };
+    w.step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "c", "d"}));
+    calls.clear();
+    n[1]->setEnabled(true);
+    w.world.destroy(*n[2]);
+    w.step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "c", "d", "f", "b"})) << "removal waits for the frame's end";
+    calls.clear();
+    w.step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "d", "f", "b"}));
+}
+
+// What the world keeps about a component beside it lasts exactly as long as it.
+struct SaysItsHandle : Component {
+    Handle* seen = nullptr;
+    ~SaysItsHandle() override {
+        if (seen) *seen = handle();
+    }
+};
+
+TEST_F(WorldTest, AComponentsHandleLastsThroughItsDestructorAndItsBookkeepingGoesWithIt) {
+    const std::size_t before = gComponentRecords.liveCount();
+    {
+        SaysItsHandle loose;  // never attached: no handle, nothing kept
+        EXPECT_FALSE(loose.handle());
+        EXPECT_EQ(loose.phases(), 0u);
+    }
+    Handle seen;
+    SceneObject& o = w.make("o");
+    SaysItsHandle& c = o.addComponent<SaysItsHandle>();
+    c.seen = &seen;
+    const Handle h = c.handle();
+    o.addComponent<Ticker>();
+    EXPECT_EQ(gComponentRecords.liveCount(), before + 2);
+    w.world.destroy(o);
+    w.step();
+    EXPECT_EQ(seen, h);
+    EXPECT_EQ(gComponentRecords.liveCount(), before);
 }
 
 TEST_F(WorldTest, DelayedRemovalCountsGameTime) {
