@@ -9,6 +9,7 @@
 #include "platform/render/renderer.hpp"
 #include "player/player_manager.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace dm::enemy {
@@ -17,9 +18,9 @@ namespace {
 constexpr int kBodyChild = 1;
 }
 
-SceneObject* findTagged(World& world, const char* tag, const std::string& who) {
+SceneObject* findTagged(World& world, const char* tag, const char* who) {
     SceneObject* found = world.findWithTag(tag);
-    if (!found) world.log(who + ": no object tagged '" + tag + "' in the scene");
+    if (!found) world.log(std::string(who) + ": no object tagged '" + tag + "' in the scene");
     return found;
 }
 
@@ -56,11 +57,13 @@ void freeze(Rigidbody* body) {
     body->setKinematic(true);
 }
 
-std::string vectorText(Vec3 v) {
-    char text[96];
-    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", static_cast<double>(v.x), static_cast<double>(v.y),
-                  static_cast<double>(v.z));
-    return text;
+VectorText vectorText(Vec3 v) {
+    VectorText out;
+    const int n = std::snprintf(out.text, sizeof out.text, "(%.2f, %.2f, %.2f)", static_cast<double>(v.x),
+                                static_cast<double>(v.y), static_cast<double>(v.z));
+    // A longer text is cut where the buffer ends, as it always was.
+    out.length = std::clamp(n, 0, static_cast<int>(sizeof out.text) - 1);
+    return out;
 }
 
 void explodeInPlace(SceneObject& missile, const Ref<SceneObject>& explosion, const Ref<SceneObject>& sfx,

@@ -6,6 +6,7 @@
 #include "platform/core/math.hpp"
 
 #include <string>
+#include <string_view>
 
 namespace dm {
 
@@ -20,7 +21,9 @@ namespace enemy {
 inline constexpr int kSightMask = (1 << 0) | (1 << 3);
 
 // The first active object with that tag, logged by `who` when there is none.
-SceneObject* findTagged(World& world, const char* tag, const std::string& who);
+// `who` stays a plain name: every shot looks for the player as it starts, and a
+// long name would otherwise be copied to the heap each time.
+SceneObject* findTagged(World& world, const char* tag, const char* who);
 void switchOn(const Ref<SceneObject>& target);
 void switchOff(const Ref<SceneObject>& target);
 // The point turned toward by a turn about the vertical axis only.
@@ -39,8 +42,15 @@ void freeze(Rigidbody* body);
 void explodeInPlace(SceneObject& missile, const Ref<SceneObject>& explosion, const Ref<SceneObject>& sfx,
                     const Ref<SceneObject>& sfxmissile, Rigidbody* body, SceneObject* player, float radius,
                     int damage);
-// "(x, y, z)" with two decimals, for log lines.
-std::string vectorText(Vec3 v);
+// "(x, y, z)" with two decimals, for log lines; kept in place, not on the heap,
+// since turrets log it for every shot.
+struct VectorText {
+    char text[96];
+    int length;
+    std::string_view view() const { return {text, static_cast<std::size_t>(length)}; }
+    operator std::string_view() const { return view(); }
+};
+VectorText vectorText(Vec3 v);
 
 }  // namespace enemy
 }  // namespace dm

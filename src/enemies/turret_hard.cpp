@@ -67,8 +67,10 @@ void TurretHard::Shoot() {
     SceneObject* muzzle = spawnPoint.get();
     if (!projectile || !muzzle) return;
     SceneObject* shot = instantiate(projectile, muzzle->transform().position(), muzzle->transform().rotation());
+    if (!world().logWanted()) return;  // development lines: only made when someone reads them
     Rigidbody* body = shot ? shot->getComponent<Rigidbody>() : nullptr;
-    log(body ? enemy::vectorText(body->object().transform().position()) : "TurretHard: the shot has no rigid body");
+    if (body) log(enemy::vectorText(body->object().transform().position()));
+    else log("TurretHard: the shot has no rigid body");
     log(enemy::vectorText(muzzle->transform().position()));
     if (SceneObject* player = target.get()) log(enemy::vectorText(player->transform().position()));
 }

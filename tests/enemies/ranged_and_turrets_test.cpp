@@ -162,7 +162,7 @@ TEST(TurretHard, LogsShotMuzzleAndTargetPositions) {
     ASSERT_EQ(s.shots(), 1);
     ASSERT_GE(s.logLines.size(), 3u);
     auto n = s.logLines.size();
-    std::string muzzle = enemy::vectorText(gunner.muzzle->transform().position());
+    std::string muzzle{enemy::vectorText(gunner.muzzle->transform().position())};
     EXPECT_EQ(s.logLines[n - 3], muzzle) << "the new shot, read through its body";
     EXPECT_EQ(s.logLines[n - 2], muzzle);
     EXPECT_EQ(s.logLines[n - 1], "(0.00, 0.00, 8.00)");

@@ -3,6 +3,7 @@
 #include "platform/content/content.hpp"
 
 #include "platform/content/json_check.hpp"
+#include "platform/content/text_spares.hpp"
 
 #include "platform/core/scene_object.hpp"
 #include "platform/ui/ui_event.hpp"
@@ -167,7 +168,9 @@ void applyValue(const Value& v, FieldType type, const FieldInfo& info, void* tar
         case FieldType::Int: *static_cast<int*>(target) = std::get<int>(v.data); break;
         case FieldType::Float: *static_cast<float*>(target) = std::get<float>(v.data); break;
         case FieldType::Bool: *static_cast<bool*>(target) = std::get<bool>(v.data); break;
-        case FieldType::String: *static_cast<std::string*>(target) = std::get<std::string>(v.data); break;
+        case FieldType::String:
+            text_spares::assign(*static_cast<std::string*>(target), std::get<std::string>(v.data));
+            break;
         case FieldType::Vec3: *static_cast<Vec3*>(target) = std::get<Vec3>(v.data); break;
         case FieldType::Color: *static_cast<Color*>(target) = std::get<Color>(v.data); break;
         case FieldType::Ref: applyRef(std::get<RefValue>(v.data), target, objects); break;
@@ -252,6 +255,7 @@ std::vector<SceneObject*> instantiateTree(const CompiledTree& tree, World& world
 // A template copied in play: the list of its objects is kept for the next copy.
 SceneObject& instantiateCopy(const CompiledTree& tree, World& world, SceneObject* parent) {
     if (tree.objects.empty() || !singleRoot(tree)) return *instantiateTree(tree, world, parent).front();
+    world.setRetireHook(&text_spares::keepFrom);  // what removed copies leave serves the next ones
     static thread_local std::vector<SceneObject*> kept;
     std::vector<SceneObject*> objects;
     objects.swap(kept);  // a copy made by an awake callback below finds the list empty

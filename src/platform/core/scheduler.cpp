@@ -3,6 +3,7 @@
 #include "platform/core/scheduler.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -30,14 +31,14 @@ void Scheduler::arm(Task& task, const SchedulerClock& now) {
 void Scheduler::kill(Task& task) {
     if (task.dead) return;
     task.dead = true;
-    dirty_ = true;
+    deadTasks_ = true;
     if (onOwnershipChange) onOwnershipChange(task.owner, -1);
 }
 
 void Scheduler::kill(Call& call) {
     if (call.dead) return;
     call.dead = true;
-    dirty_ = true;
+    deadCalls_ = true;
     if (onOwnershipChange) onOwnershipChange(call.owner, -1);
 }
 
@@ -113,30 +114,50 @@ void Scheduler::run(const SchedulerClock& now) {
     sweep();
 }
 
-void Scheduler::stopTasks(auto&& match) {
-    for (Task& t : tasks_) {
-        if (t.dead || !match(t)) continue;
-        if (t.running) {
-            t.stopRequested = true;
-            continue;
-        }
-        t.coroutine.destroy();
-        t.coroutine = {};
-        kill(t);
+void Scheduler::stopTask(Task& t) {
+    if (t.running) {
+        t.stopRequested = true;
+        return;
     }
+    t.coroutine.destroy();
+    t.coroutine = {};
+    kill(t);
 }
 
-void Scheduler::stopOwner(Handle owner) {
-    stopTasks([&](const Task& t) { return t.owner == owner; });
-    for (Call& c : calls_)
-        if (c.owner == owner) kill(c);
-    sweep();
+void Scheduler::stopTasks(auto&& match) {
+    for (Task& t : tasks_)
+        if (!t.dead && match(t)) stopTask(t);
+}
+
+void Scheduler::stopOwner(Handle owner, int held) {
+    // Routines first, then calls, each in the order they were made, stopping once
+    // all `held` are found: a shot's routine lies early among the sight tests that
+    // re-arm every few frames, and a shot holds no calls, so most of both lists is
+    // never read.
+    std::size_t t = 0, c = 0;
+    for (; held > 0 && t < tasks_.size(); ++t) {
+        if (tasks_[t].dead || tasks_[t].owner != owner) continue;
+        stopTask(tasks_[t]);
+        --held;
+    }
+    for (; held > 0 && c < calls_.size(); ++c) {
+        if (calls_[c].dead || calls_[c].owner != owner) continue;
+        kill(calls_[c]);
+        --held;
+    }
+    // The count comes from the owner's own bookkeeping (onOwnershipChange); a wrong
+    // one would leave a routine running for a removed object.
+    assert(std::none_of(tasks_.begin() + static_cast<std::ptrdiff_t>(t), tasks_.end(),
+                        [&](const Task& x) { return !x.dead && x.owner == owner; }));
+    assert(std::none_of(calls_.begin() + static_cast<std::ptrdiff_t>(c), calls_.end(),
+                        [&](const Call& x) { return !x.dead && x.owner == owner; }));
+    // The dead entries go at the end of the next run, once for all the removals
+    // of a frame, instead of compacting both lists for every removed object.
 }
 
 void Scheduler::stopComponent(Handle component) {
     stopTasks([&](const Task& t) { return t.component == component; });
     cancelAll(component);
-    sweep();
 }
 
 void Scheduler::cancel(Handle component, std::string_view name) {
@@ -163,10 +184,10 @@ std::size_t Scheduler::callCount() const {
 }
 
 void Scheduler::sweep() {
-    if (!dirty_ || busy_ > 0) return;
-    std::erase_if(tasks_, [](const Task& t) { return t.dead; });
-    std::erase_if(calls_, [](const Call& c) { return c.dead; });
-    dirty_ = false;
+    if (busy_ > 0) return;
+    if (deadTasks_) std::erase_if(tasks_, [](const Task& t) { return t.dead; });
+    if (deadCalls_) std::erase_if(calls_, [](const Call& c) { return c.dead; });
+    deadTasks_ = deadCalls_ = false;
 }
 
 }  // namespace dm

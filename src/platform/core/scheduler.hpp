@@ -31,8 +31,9 @@ public:
     // Resumes the routines whose waits are over, then runs the calls that are due.
     void run(const SchedulerClock& now);
 
-    // Ends everything the owner has (its object was removed or deactivated).
-    void stopOwner(Handle owner);
+    // Ends everything the owner has (its object was removed or deactivated): the
+    // `held` routines and calls it holds (what onOwnershipChange told it).
+    void stopOwner(Handle owner, int held);
     void stopComponent(Handle component);
     void cancel(Handle component, std::string_view name);
     void cancelAll(Handle component);
@@ -69,13 +70,16 @@ private:
     void arm(Task& task, const SchedulerClock& now);
     void kill(Task& task);
     void kill(Call& call);
+    void stopTask(Task& task);
     void stopTasks(auto&& match);
     void sweep();
 
     std::vector<Task> tasks_;
     std::vector<Call> calls_;
     int busy_ = 0;  // > 0 while resuming or running calls: no sweeping then
-    bool dirty_ = false;
+    // Which list holds dead entries to sweep: routines end every frame, calls seldom.
+    bool deadTasks_ = false;
+    bool deadCalls_ = false;
 };
 
 }  // namespace dm

@@ -65,6 +65,7 @@ World::World(Settings settings) : settings_(std::move(settings)) {
 World::~World() {
     // Tear down without callbacks: the world itself is going.
     scheduler_.onOwnershipChange = nullptr;
+    retireHook_ = nullptr;
     for (auto& root : roots_) releaseTree(*root);
     roots_.clear();
 }
@@ -229,7 +230,7 @@ void World::refreshActive(SceneObject& obj, bool parentActive) {
             for (std::size_t i = 0; i < obj.components_.size(); ++i) wake(*obj.components_[i]);
         } else {
             for (std::size_t i = 0; i < obj.components_.size(); ++i) goDead(*obj.components_[i]);
-            if (obj.ownedTasks_ > 0) scheduler_.stopOwner(obj.handle_);
+            if (obj.ownedTasks_ > 0) scheduler_.stopOwner(obj.handle_, obj.ownedTasks_);
         }
     }
     for (std::size_t i = 0; i < obj.children_.size(); ++i) refreshActive(*obj.children_[i], active);
@@ -360,7 +361,7 @@ void World::processRemovals() {
 
 void World::disableTree(SceneObject& obj) {
     for (std::size_t i = 0; i < obj.components_.size(); ++i) goDead(*obj.components_[i]);
-    if (obj.ownedTasks_ > 0) scheduler_.stopOwner(obj.handle_);
+    if (obj.ownedTasks_ > 0) scheduler_.stopOwner(obj.handle_, obj.ownedTasks_);
     for (std::size_t i = 0; i < obj.children_.size(); ++i) disableTree(*obj.children_[i]);
 }
 
@@ -376,6 +377,7 @@ void World::releaseTree(SceneObject& obj) {
     for (auto& c : obj.components_) {
         delist(*c);
         gHandles.release(c->handle());
+        if (retireHook_) retireHook_(*c);
     }
     for (auto& child : obj.children_) releaseTree(*child);
     gHandles.release(obj.handle_);
@@ -397,6 +399,7 @@ void World::removeComponent(Component& c) {
     SceneObject& obj = *c.object_;
     delist(c);
     gHandles.release(c.handle());
+    if (retireHook_) retireHook_(c);
     std::erase_if(obj.components_, [&](auto& p) { return p.get() == &c; });
 }
 

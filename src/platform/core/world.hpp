@@ -90,6 +90,11 @@ public:
     // A development log line: to the log sink and the trace.
     void log(std::string_view text);
     void setLogSink(std::function<void(std::string_view)> sink) { logSink_ = std::move(sink); }
+    // Whether a log line goes anywhere: callers skip building costly lines otherwise.
+    bool logWanted() const { return logSink_ || trace_.active(); }
+    // Called for every removed component just before it is deleted, when nothing
+    // reads it any more (content takes back its text buffers for the next copies).
+    void setRetireHook(void (*hook)(Component&)) { retireHook_ = hook; }
 
     // Systems take part in the frame in the order they were added.
     template <class T>
@@ -215,6 +220,7 @@ private:
     PrefStore* prefs_ = nullptr;
     Trace trace_;
     std::function<void(std::string_view)> logSink_;
+    void (*retireHook_)(Component&) = nullptr;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     Scheduler scheduler_;
     SceneSource* scenes_ = nullptr;

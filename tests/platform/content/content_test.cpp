@@ -1,6 +1,7 @@
 // Content files: scenes, templates and assets compiled, checked and instantiated.
 #include "support/test_world.hpp"
 
+#include "platform/content/text_spares.hpp"
 #include "platform/ui/ui_event.hpp"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,32 @@ TEST_F(ContentTest, TemplateCopiesReferToTheirOwnObjects) {
     SceneObject& two = w.world.instantiate(t, {2, 0, 0}, identityQuat);
     EXPECT_EQ(one.getComponent<Gadget>()->target.get(), one.find("Barrel/Muzzle"));
     EXPECT_EQ(two.getComponent<Gadget>()->target.get(), two.find("Barrel/Muzzle"));
+}
+
+// Removed copies hand their long texts' buffers on to the next copies: every copy
+// still reads exactly its own template's text, and live components keep theirs.
+TEST_F(ContentTest, CopiesMadeAfterRemovalsKeepTheirOwnTexts) {
+    const std::string longer = "a label far longer than any string keeps in place";
+    const std::string shorter = "a label of more than fifteen";
+    content->addTemplateText("Long", R"({"components": [{"type": "Gadget", "label": ")" + longer + R"("}]})", "Long.json");
+    content->addTemplateText("Mid", R"({"components": [{"type": "Gadget", "label": ")" + shorter + R"("}]})", "Mid.json");
+    content->addTemplateText("Short", R"({"components": [{"type": "Gadget", "label": "hi"}]})", "Short.json");
+    content->compile();
+    auto copy = [&](const char* name) -> Gadget& {
+        return *w.world.instantiate(*content->findTemplate(name).target, {0, 0, 0}, identityQuat).getComponent<Gadget>();
+    };
+    Gadget& kept = copy("Long");
+    const std::size_t before = text_spares::count();
+    w.world.destroy(copy("Long").object());
+    w.world.destroy(copy("Mid"));  // a component on its own
+    w.step();
+    EXPECT_EQ(text_spares::count(), before + 2);
+    EXPECT_EQ(kept.label, longer) << "a live copy keeps its text";
+    for (const char* name : {"Short", "Mid", "Long", "Long"}) {
+        const std::string expected = name[0] == 'S' ? "hi" : name[0] == 'M' ? shorter : longer;
+        EXPECT_EQ(copy(name).label, expected) << name;
+    }
+    EXPECT_EQ(text_spares::count(), before) << "both buffers found a new owner";
 }
 
 TEST_F(ContentTest, APlacementSetsFieldsOfTheCopysOwnComponents) {

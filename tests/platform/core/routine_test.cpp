@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace dm {
 namespace {
 
@@ -98,6 +100,28 @@ TEST_F(RoutineTest, RoutinesEndWithTheirObject) {
     w.world.destroy(obj);
     w.step(3);
     EXPECT_EQ(w.world.scheduler().routineCount(), 0u);
+}
+
+// One object's routines and calls lie among another's, made before and after them.
+TEST_F(RoutineTest, EndingOneObjectsTasksLeavesTheOthersRunning) {
+    Sequencer& o = w.make("other").addComponent<Sequencer>();
+    o.run(o.forever());
+    s.run(s.forever());
+    s.every("rep", 0.0f, 0.01f);
+    o.every("theirs", 0.0f, 0.01f);
+    s.run(s.frames());
+    o.run(o.forever());
+    s.later("once", 0.5f);
+    w.step(1);
+    auto ticks = [&] { return std::count_if(o.marks.begin(), o.marks.end(), [](auto& m) { return m.first == "tick"; }); };
+    const std::size_t ours = s.marks.size();
+    const auto theirs = ticks();
+    obj.setActive(false);
+    w.step(3);
+    EXPECT_EQ(s.marks.size(), ours) << "every routine and call of the object ended";
+    EXPECT_EQ(ticks(), theirs + 2 * 3) << "both of the other's routines go on";
+    EXPECT_EQ(w.world.scheduler().routineCount(), 2u);
+    EXPECT_EQ(w.world.scheduler().callCount(), 1u);
 }
 
 TEST_F(RoutineTest, ARoutineMayDeactivateItsOwnObject) {
