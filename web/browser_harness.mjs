@@ -37,6 +37,7 @@ export async function startBrowser() {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args });
   return {
+    origin,
     // A fresh profile per page, so saves are only those the test makes. `setup` runs
     // before the page's own scripts.
     async open(query = '', setup) {

@@ -3,71 +3,35 @@
 // for the next visit. Needs the site built by `scripts/web --build-only`.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { startBrowser, waitFor } from '../browser_harness.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const site = process.env.DUSKMERE_SITE || path.resolve(here, '../../build/web/site');
-const types = {
-  '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.wasm': 'application/wasm',
-};
-
-let server, browser, origin;
-
-before(async () => {
-  server = createServer(async (req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.resolve(site, '.' + (name.endsWith('/') ? name + 'index.html' : name));
-    if (!file.startsWith(site + path.sep)) { res.writeHead(403).end(); return; }
-    const type = types[path.extname(file)] || 'application/octet-stream';
-    readFile(file).then((body) => res.writeHead(200, { 'content-type': type }).end(body),
-                        () => res.writeHead(404).end());
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // the sandbox refuses root
-  const executablePath = process.env.CHROMIUM || '/usr/bin/chromium';
-  browser = await puppeteer.launch({ executablePath, headless: true, args });
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+let browser;
+before(async () => { browser = await startBrowser(); });
+after(async () => { await browser?.close(); });
 
 // Before the game starts, the tiles baked for the shipped scenes are taken out of the
 // packed files, as if this geometry had never been baked: the page must build its own.
-function withoutBakedTiles(page) {
-  return page.evaluateOnNewDocument(() => {
-    let wrapped;
-    Object.defineProperty(window, 'createDuskmere', {
-      configurable: true,
-      get: () => wrapped,
-      set: (factory) => {
-        wrapped = async (options) => {
-          const module = await factory(options);
-          const folder = '/baked/duskmere/navmesh';
-          window.hiddenTiles = {};
-          for (const name of module.FS.readdir(folder).filter((n) => n.endsWith('.navmesh'))) {
-            window.hiddenTiles[name] = module.FS.readFile(`${folder}/${name}`);
-            module.FS.unlink(`${folder}/${name}`);
-          }
-          return module;
-        };
-      },
-    });
+// Runs in the page, before its own scripts.
+function withoutBakedTiles() {
+  let wrapped;
+  Object.defineProperty(window, 'createDuskmere', {
+    configurable: true,
+    get: () => wrapped,
+    set: (factory) => {
+      wrapped = async (options) => {
+        const module = await factory(options);
+        const folder = '/baked/duskmere/navmesh';
+        window.hiddenTiles = {};
+        for (const name of module.FS.readdir(folder).filter((n) => n.endsWith('.navmesh'))) {
+          window.hiddenTiles[name] = module.FS.readFile(`${folder}/${name}`);
+          module.FS.unlink(`${folder}/${name}`);
+        }
+        return module;
+      };
+    },
   });
 }
 
-async function waitFor(page, predicate, arg, timeout = 60000) {
-  await page.waitForFunction(predicate, { timeout, polling: 100 }, arg);
-}
-
-// The world's log reaches the page with ?verbose.
 // The tile built in the page, kept with the saves, and the one the desktop baked for the
 // same geometry (both as cache entries: a 32-byte header, then Detour's tile data).
 function builtAndBaked(page) {
@@ -89,6 +53,7 @@ function treeOffset(entry) {
   return 32 + 100 + 12 * verts + 32 * polys + 12 * links + 12 * details + 12 * detailVerts + 4 * detailTris;
 }
 
+// The world's log reaches the page with ?verbose.
 const complaints = (page) => page.evaluate(() => duskmere.log.filter((l) => l.startsWith('navigation:')));
 const builds = (page) => page.evaluate(() => duskmere.module.navigationBuilds || []);
 
@@ -101,11 +66,7 @@ function pathAcrossLevel1(page) {
 }
 
 test('a level with no baked tile gets its mesh built in the page, and the bot wins on it', async () => {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport({ width: 640, height: 360 });
-  await withoutBakedTiles(page);
-  await page.goto(`${origin}/?bot=scene&scene=2&verbose`);
+  const { context, page } = await browser.open('?bot=scene&scene=2&verbose', withoutBakedTiles);
   await waitFor(page, () => duskmere.scene === 2 && duskmere.frames >= 5);
   assert.ok(await page.evaluate(() => Object.keys(window.hiddenTiles).length > 0), 'baked tiles were there to hide');
   const built = await builds(page);
@@ -133,7 +94,7 @@ test('a level with no baked tile gets its mesh built in the page, and the bot wi
 
   // The built tile went to IndexedDB with the saves: the next visit builds nothing.
   await waitFor(page, () => duskmere.saved > 0 && !duskmere.module.duskmere.syncing);
-  await page.goto(`${origin}/?scene=2&verbose`);
+  await page.goto(`${browser.origin}/?scene=2&verbose`);
   await waitFor(page, () => duskmere.scene === 2 && duskmere.frames >= 5);
   assert.deepEqual(await builds(page), []);
   assert.deepEqual(await complaints(page), []);

@@ -2,64 +2,13 @@
 // through puppeteer-core. Needs the site built by `scripts/web --build-only`.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { framesLater, startBrowser, waitFor } from '../browser_harness.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const site = process.env.DUSKMERE_SITE || path.resolve(here, '../../build/web/site');
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.wasm': 'application/wasm' };
-const width = 640, height = 360;
+let browser;
+before(async () => { browser = await startBrowser(); });
+after(async () => { await browser?.close(); });
 
-let server, browser, origin;
-
-// A static server for the site folder only: paths that leave it are refused.
-function serve() {
-  return new Promise((resolve) => {
-    server = createServer(async (req, res) => {
-      const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-      const file = path.resolve(site, '.' + (name.endsWith('/') ? name + 'index.html' : name));
-      if (!file.startsWith(site + path.sep)) { res.writeHead(403).end(); return; }
-      try {
-        const body = await readFile(file);
-        res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
-      } catch {
-        res.writeHead(404).end();
-      }
-    });
-    server.listen(0, '127.0.0.1', () => resolve(`http://127.0.0.1:${server.address().port}`));
-  });
-}
-
-before(async () => {
-  origin = await serve();
-  const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
-  // Chromium's sandbox refuses to start as root; anyone else keeps it.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args });
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
-// A fresh profile per test, so saves are only those the test makes.
-async function openPage(query = '', setup) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport({ width, height });
-  page.on('pageerror', (e) => console.log('page error:', e.message));
-  if (setup) await setup(page);
-  await page.goto(`${origin}/${query}`);
-  return { context, page };
-}
-
-async function waitFor(page, predicate, arg, timeout = 60000) {
-  await page.waitForFunction(predicate, { timeout, polling: 100 }, arg);
-}
+const openPage = (query, setup) => browser.open(query, setup);
 
 async function gameState(page) {
   return page.evaluate(() => ({ frames: duskmere.frames, scene: duskmere.scene, error: duskmere.error }));
@@ -126,10 +75,6 @@ async function whiteCentre(page) {
   });
 }
 
-async function framesLater(page, count) {
-  await waitFor(page, (f) => duskmere.frames >= f, (await gameState(page)).frames + count);
-}
-
 test('turning the phone turns the view', async () => {
   const { context, page } = await openPage();
   const cdp = await page.createCDPSession();
@@ -150,7 +95,7 @@ test('turning the phone turns the view', async () => {
 });
 
 async function prefs(page) {
-  await page.goto(`${origin}/?prefs-dump`);
+  await page.goto(`${browser.origin}/?prefs-dump`);
   await waitFor(page, () => duskmere.log.some((l) => l.includes('\t')) || duskmere.error !== null);
   return page.evaluate(() => Object.fromEntries(duskmere.log.filter((l) => l.includes('\t')).map((l) => {
     const [key, , value] = l.split('\t');
@@ -176,12 +121,12 @@ test('the demo bot wins level 1 in the page and the stars stay after a reload', 
 
 test('a gamepad moves the player', async () => {
   // A standard-layout pad whose left stick the test pushes.
-  const { context, page } = await openPage('?scene=2', (p) => p.evaluateOnNewDocument(() => {
+  const { context, page } = await openPage('?scene=2', () => {
     const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
     window.stubPad = { id: 'stub pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons,
                        timestamp: 0 };
     navigator.getGamepads = () => { window.stubPad.timestamp = performance.now(); return [window.stubPad]; };
-  }));
+  });
   const position = () => page.evaluate(() => duskmere.module.ccall('dm_web_position', 'string', ['string'], ['Player'])
     .split(' ').map(Number));
   await waitFor(page, () => duskmere.scene === 2 && duskmere.frames >= 30);
