@@ -4,15 +4,10 @@
 // scene loads alone, with the navigation mesh cached and built.
 #include "thread_clock.hpp"
 
+#include "content_game.hpp"
+
 #include "app/bot/demo_bot.hpp"
-#include "game/game_registry.hpp"
-#include "platform/content/content.hpp"
-#include "platform/core/world.hpp"
-#include "platform/engine.hpp"
 #include "platform/navigation/navigation_world.hpp"
-#include "platform/services/game_services.hpp"
-#include "platform/store/pref_store.hpp"
-#include "services/gpgs_ids.hpp"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -39,26 +34,8 @@ double microsSince(Clock::time_point start) {
 
 double heapInUseMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
-struct Game {
-    Game() {
-        registerPlatformComponents(registry);
-        registerGameComponents(registry);
-        content = std::make_unique<Content>(registry);
-        content->loadDirectory(std::string(DUSKMERE_SOURCE_DIR) + "/content");
-        world = std::make_unique<World>(content->settings());
-        installPlatformSystems(*world, true);
-        world->setPrefs(&store);
-        world->setSceneSource(content.get());
-        world->setLogSink([](std::string_view) {});
-        installLocalGameServices(*world, {});
-        GPGSIds::load(world->settings());
-        bot = std::make_unique<bot::DemoBot>(*world, 1);
-        world->setInputBackend(bot.get());
-    }
-    ComponentRegistry registry;
-    std::unique_ptr<Content> content;
-    PrefStore store;
-    std::unique_ptr<World> world;
+struct Game : ContentGame {
+    Game() : bot(std::make_unique<bot::DemoBot>(*world, 1)) { world->setInputBackend(bot.get()); }
     std::unique_ptr<bot::DemoBot> bot;
 };
 

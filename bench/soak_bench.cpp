@@ -4,14 +4,9 @@
 // first simulated minute and at the end, both in play (where the live enemies
 // and shots of the moment weigh in) and just after an arena load (the first
 // reload and the last): a leak shows as growth between them.
+#include "content_game.hpp"
+
 #include "app/bot/demo_bot.hpp"
-#include "game/game_registry.hpp"
-#include "platform/content/content.hpp"
-#include "platform/core/world.hpp"
-#include "platform/engine.hpp"
-#include "platform/services/game_services.hpp"
-#include "platform/store/pref_store.hpp"
-#include "services/gpgs_ids.hpp"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -37,30 +32,13 @@ double residentKiB() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024;
 }
 
-struct Soak {
-    ComponentRegistry registry;
-    std::unique_ptr<Content> content;
-    PrefStore store;  // in memory: the soak measures the game, not the disk
-    std::unique_ptr<World> world;
+struct Soak : ContentGame {
     std::unique_ptr<bot::DemoBot> bot;
     std::uint64_t seed = 1;
     // Heap and resident memory just after the first reload and the latest one.
     double reloadHeapFirst = 0, reloadResidentFirst = 0, reloadHeap = 0, reloadResident = 0;
 
-    Soak() {
-        registerPlatformComponents(registry);
-        registerGameComponents(registry);
-        content = std::make_unique<Content>(registry);
-        content->loadDirectory(std::filesystem::path(DUSKMERE_SOURCE_DIR) / "content");
-        world = std::make_unique<World>(content->settings());
-        installPlatformSystems(*world, true);
-        world->setPrefs(&store);
-        world->setSceneSource(content.get());
-        world->setLogSink([](std::string_view) {});
-        installLocalGameServices(*world, {});
-        GPGSIds::load(world->settings());
-        enterArena();
-    }
+    Soak() { enterArena(); }
     void enterArena() {
         world->setInputBackend(nullptr);
         bot = std::make_unique<bot::DemoBot>(*world, seed++, true);
