@@ -123,7 +123,7 @@ bool NavMeshAgent::setDestination(Vec3 target) {
     if (!place()) return false;
     NavigationWorld& nav = *navigation();
     Vec3 end = target;
-    const PolyRef endPoly = nav.mesh()->nearest(target, nav.destinationSearchBox(), end);
+    const PolyRef endPoly = nav.destinationPolygon(target, end);
     if (!endPoly) return false;
     destination_ = target;
     hasDestination_ = true;

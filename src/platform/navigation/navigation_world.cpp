@@ -7,6 +7,7 @@
 #include "platform/navigation/nav_mesh_cache.hpp"
 #include "platform/physics/collider.hpp"
 
+#include <cstring>
 
 namespace dm {
 
@@ -101,6 +102,22 @@ Vec3 NavigationWorld::agentSearchBox() const {
 Vec3 NavigationWorld::destinationSearchBox() const {
     const NavigationSettings& s = world_.settings().navigation;
     return {2 + 2 * s.agentRadius, 2 * s.agentHeight, 2 + 2 * s.agentRadius};
+}
+
+PolyRef NavigationWorld::destinationPolygon(Vec3 target, Vec3& onMesh) {
+    // Bit for bit, so a kept answer is exactly what the search would give.
+    const auto same = [](const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; };
+    DestinationMemo& memo = destinationMemo_;
+    const Vec3 box = destinationSearchBox();
+    if (memo.generation != generation_ || !same(memo.target, target) || !same(memo.box, box)) {
+        memo.generation = generation_;
+        memo.target = target;
+        memo.box = box;
+        memo.onMesh = target;
+        memo.poly = mesh_->nearest(target, box, memo.onMesh);
+    }
+    if (memo.poly) onMesh = memo.onMesh;
+    return memo.poly;
 }
 
 }  // namespace dm

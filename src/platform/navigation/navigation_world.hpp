@@ -47,6 +47,10 @@ public:
     // How far from an agent or a destination the mesh is looked for.
     Vec3 agentSearchBox() const;
     Vec3 destinationSearchBox() const;
+    // The polygon nearest to a destination within the destination box, and the point on it
+    // in `onMesh` (left alone when there is none). Chasers all ask about the same target in
+    // a frame, so the last answer is kept until the target, the box or the mesh changes.
+    PolyRef destinationPolygon(Vec3 target, Vec3& onMesh);
 
     // Buffers shared by all agents: one thread moves them one after another.
     static constexpr int kMaxCorridor = 512;
@@ -62,6 +66,12 @@ private:
     World& world_;
     std::unique_ptr<NavMesh> mesh_;
     std::uint64_t generation_ = 0;
+    struct DestinationMemo {
+        std::uint64_t generation = 0;  // of the mesh it was found on; 0 before any
+        Vec3 target{}, box{}, onMesh{};
+        PolyRef poly = 0;
+    };
+    DestinationMemo destinationMemo_;
     bool noMeshReported_ = false;
     std::filesystem::path cacheDirectory_;
     bool fromCache_ = false;

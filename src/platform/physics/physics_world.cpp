@@ -563,6 +563,10 @@ struct PhysicsWorld::Impl {
     std::vector<RawHit> rawHits;
     std::vector<const btDbvtNode*> rayStack;
     std::vector<Touch> spareEnded;
+    // Boxes statics swept in this sync (where they were and where they are), and the bodies
+    // waking could still change; see wakeAroundMoved.
+    std::vector<btDbvtVolume> movedBoxes;
+    std::vector<btRigidBody*> drowsy;
 
     // --- registration ---
     void addCollider(Collider& c);
@@ -600,6 +604,7 @@ struct PhysicsWorld::Impl {
     void syncCollider(ColliderRecord& c);
     void placeBody(BodyRecord& b);
     void placeStandalone(ColliderRecord& c);
+    void wakeAroundMoved();
     void applyVelocities(float dt);
     void writeBack();
     btTransform colliderFrame(const ColliderRecord& c) const;
@@ -1080,8 +1085,7 @@ void PhysicsWorld::Impl::placeStandalone(ColliderRecord& c) {
     // Whatever slept where it was or where it is now must notice.
     lo.setMin(o.getBroadphaseHandle()->m_aabbMin);
     hi.setMax(o.getBroadphaseHandle()->m_aabbMax);
-    Waker waker;
-    broadphase.aabbTest(lo, hi, waker);
+    movedBoxes.push_back(btDbvtVolume::FromMM(lo, hi));
 }
 
 void PhysicsWorld::Impl::syncPoses() {
@@ -1089,6 +1093,38 @@ void PhysicsWorld::Impl::syncPoses() {
         if (b->inWorld) syncBody(*b);
     for (auto& c : colliders)
         if (!c->pending && c->shape) syncCollider(*c);
+    wakeAroundMoved();
+}
+
+// Waking a body is the same whichever moved box does it and however often, and nothing
+// in the sync reads it, so the boxes are tested once at its end. Only bodies waking would
+// change are tested (a flying shot is fully awake); with few of them that is cheaper than
+// asking the broadphase around every walker that took a step.
+void PhysicsWorld::Impl::wakeAroundMoved() {
+    if (movedBoxes.empty()) return;
+    constexpr std::size_t kTestedByHand = 32;
+    drowsy.clear();
+    for (const auto& b : bodies) {
+        btRigidBody* r = b->rigid.get();
+        if (!b->inWorld || !r || r->isStaticOrKinematicObject() || !r->getBroadphaseHandle()) continue;
+        if (r->getActivationState() == ACTIVE_TAG && r->getDeactivationTime() == 0) continue;
+        drowsy.push_back(r);
+    }
+    if (drowsy.size() > kTestedByHand) {
+        Waker waker;
+        for (const btDbvtVolume& box : movedBoxes) broadphase.aabbTest(box.Mins(), box.Maxs(), waker);
+    } else {
+        // What the broadphase tests: the body's tree leaf against the box.
+        for (btRigidBody* r : drowsy) {
+            const btDbvtVolume& own = static_cast<const btDbvtProxy*>(r->getBroadphaseHandle())->leaf->volume;
+            for (const btDbvtVolume& box : movedBoxes)
+                if (Intersect(own, box)) {
+                    r->activate(true);
+                    break;
+                }
+        }
+    }
+    movedBoxes.clear();
 }
 
 void PhysicsWorld::Impl::syncBody(BodyRecord& b) {
