@@ -251,6 +251,7 @@ void World::setParent(SceneObject& child, SceneObject* parent) {
         if (p == &child) throw std::logic_error("cannot parent '" + child.name() + "' under its own descendant");
     std::unique_ptr<SceneObject> owned = detach(child);
     child.parent_ = parent;
+    ++hierarchyEpoch_;
     (parent ? parent->children_ : roots_).push_back(std::move(owned));
     if (!building_) refreshActive(child, !parent || parent->activeInHierarchy_);
 }

@@ -173,6 +173,8 @@ public:
     // Rises whenever a component with contact callbacks is added or removed, so the
     // physics can skip contacts nobody listens to and know when to look again.
     std::uint64_t contactListenerEpoch() const { return contactListenerEpoch_; }
+    // Rises whenever an object moves to another parent.
+    std::uint64_t hierarchyEpoch() const { return hierarchyEpoch_; }
 
     // --- the frame ---
     // Runs one frame of `realDelta` unscaled seconds.
@@ -250,6 +252,7 @@ private:
     std::vector<DelayedRemoval> delayedRemovals_;
     int building_ = 0;
     std::uint64_t contactListenerEpoch_ = 0;
+    std::uint64_t hierarchyEpoch_ = 0;
 };
 
 template <class T, class... Args>

@@ -123,8 +123,10 @@ struct ColliderRecord {
     float volume = 0;
     float innerRadius = 0;
     std::uint64_t stamp = 0;
+    std::uint64_t ownerEpoch = 0;  // when `owner` was last found to be right
     std::uint32_t version = 0;
     std::uint32_t queryMark = 0;
+    std::uint64_t bodyEpoch = 0;  // rises when a body is added or removed
     int childIndex = -1;
     bool trigger = false;
     bool pending = false;
@@ -252,6 +254,7 @@ int layerOf(int group) { return (group >> kLayerShift) & (kLayerCount - 1); }
 int tagOf(int group) { return group >> kTagShift; }
 }  // namespace filter_bits
 static_assert(kLayerCount == 32);
+static_assert(filter_bits::kDynamic == detail::SweepBroadphase::kMaybeDynamic);
 
 int filterGroupOf(const Proxy& p) {
     using namespace filter_bits;
@@ -548,6 +551,7 @@ struct PhysicsWorld::Impl {
     std::uint32_t nextId = 1;
     std::uint32_t nextBodyTag = 1;
     std::uint32_t queryMark = 0;
+    std::uint64_t bodyEpoch = 0;  // rises when a body is added or removed
 
     // Contact reporting, reused every step.
     std::vector<PointEntry> points;
@@ -594,6 +598,10 @@ struct PhysicsWorld::Impl {
     void writeFilterGroups(BodyRecord& b);
     void writeFilterGroup(btCollisionObject& o, const Proxy& p);
     BodyRecord* findOwner(const Collider& c) const;
+    // Rises whenever the body a collider belongs to may have changed: a body came or went,
+    // or an object moved to another parent.
+    std::uint64_t ownerEpoch() const { return bodyEpoch + world.hierarchyEpoch(); }
+    bool ownerChanged(ColliderRecord& c);
     std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s, ColliderRecord& c);
     std::unique_ptr<btCollisionShape> makeMesh(const ColliderShape& s, ColliderRecord& c);
     btVector3 inertiaOf(const BodyRecord& b, float mass) const;
@@ -698,6 +706,7 @@ void PhysicsWorld::Impl::addBody(Rigidbody& rb) {
     pendingBodies.push_back(rec.get());
     rb.physics_ = &owner;
     rb.record_ = rec.get();
+    ++bodyEpoch;
     bodies.push_back(std::move(rec));
     adoptColliders(rb.object());
 }
@@ -726,6 +735,7 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
     if (b->dirty) std::erase(dirtyBodies, b);
     rb.record_ = nullptr;
     rb.physics_ = nullptr;
+    ++bodyEpoch;
     eraseSlot(bodies, b->slot);
 }
 
@@ -790,6 +800,16 @@ BodyRecord* PhysicsWorld::Impl::findOwner(const Collider& c) const {
     return nullptr;
 }
 
+// A moved collider asks whether it still belongs to the same body; walking its
+// objects' components for that every step is only needed after the answer could change.
+bool PhysicsWorld::Impl::ownerChanged(ColliderRecord& c) {
+    const std::uint64_t epoch = ownerEpoch();
+    if (c.ownerEpoch == epoch) return false;
+    if (findOwner(*c.collider) != c.owner) return true;
+    c.ownerEpoch = epoch;
+    return false;
+}
+
 void PhysicsWorld::Impl::attach(ColliderRecord& c) {
     ++structureEpoch;
     Collider& col = *c.collider;
@@ -802,6 +822,7 @@ void PhysicsWorld::Impl::attach(ColliderRecord& c) {
     c.scale = t.lossyScale();
     c.center = s.center;
     c.owner = findOwner(col);
+    c.ownerEpoch = ownerEpoch();
     c.shape = makeShape(s, c);
     if (!c.shape) return;
     c.proxy = Proxy{c.owner, &c, col.object().layer(), c.trigger};
@@ -1146,7 +1167,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderRecord& c) {
     if (t.changeStamp() != c.stamp) {
         c.stamp = t.changeStamp();
         // A new scale means a new shape, a new parent perhaps a new body.
-        if (t.lossyScale() != c.scale || findOwner(col) != c.owner) return markPending(c);
+        if (t.lossyScale() != c.scale || ownerChanged(c)) return markPending(c);
         if (c.object) {
             placeStandalone(c);
         } else if (&col.object() == &c.owner->body->object()) {

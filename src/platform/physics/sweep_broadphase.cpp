@@ -103,6 +103,7 @@ void SweepBroadphase::flatten(const btDbvt& tree, std::vector<Entry>& out) {
         }
         const btBroadphaseProxy* proxy = static_cast<btDbvtProxy*>(node->data);
         out.push_back({node->volume, proxy, 1, layersOf(*proxy)});
+        if (const int group = proxy->m_collisionFilterGroup; group >= 0 && !(group & kMaybeDynamic)) continue;
         auto* body = btRigidBody::upcast(static_cast<btCollisionObject*>(proxy->m_clientObject));
         if (body && !body->isStaticOrKinematicObject()) movers_.push_back({body->getWorldTransform().getOrigin(), proxy});
     }

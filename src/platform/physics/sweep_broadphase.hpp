@@ -23,6 +23,10 @@ namespace dm::detail {
 // Bullet starts its sweep, and when two bodies stand there, nothing is passed over.
 class SweepBroadphase : public btDbvtBroadphase {
 public:
+    // Set in the filter group of any proxy that may be a dynamic body (clear on every
+    // other one, unless the group is negative), so copying a tree need not look at
+    // every object behind it.
+    static constexpr int kMaybeDynamic = 1 << 7;
     // meets[i]: the layers a body on layer i may meet.
     void setLayerMatrix(const std::array<std::uint32_t, 32>& meets);
     // Between these, sweeps are Bullet's own continuous-collision sweeps. Bodies have
