@@ -29,6 +29,22 @@ std::tuple<std::uint32_t, std::uint32_t, std::uint32_t> keyOf(const btVector3& v
     return {k[0], k[1], k[2]};
 }
 
+// Bullet's lists of proxies by the step they last moved in.
+void link(btDbvtProxy* item, btDbvtProxy*& list) {
+    item->links[0] = nullptr;
+    item->links[1] = list;
+    if (list) list->links[0] = item;
+    list = item;
+}
+
+void unlink(btDbvtProxy* item, btDbvtProxy*& list) {
+    if (item->links[0])
+        item->links[0]->links[1] = item->links[1];
+    else
+        list = item->links[1];
+    if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
+
 }  // namespace
 
 void SweepBroadphase::setLayerMatrix(const std::array<std::uint32_t, 32>& meets) {
@@ -54,10 +70,71 @@ void SweepBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
 }
 
-void SweepBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
-                              btDispatcher* dispatcher) {
+void SweepBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                              btDispatcher* /*dispatcher*/) {
     ++epoch_;
-    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+    ATTRIBUTE_ALIGNED16(btDbvtVolume) aabb = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    bool docollide = false;
+    if (proxy->stage == STAGECOUNT) {
+        // From the tree of still objects to the moving one.
+        m_sets[1].remove(proxy->leaf);
+        proxy->leaf = m_sets[0].insert(aabb, proxy);
+        docollide = true;
+    } else {
+        ++m_updates_call;
+        if (Intersect(proxy->leaf->volume, aabb)) {
+            const btVector3 delta = aabbMin - proxy->m_aabbMin;
+            btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
+            if (delta[0] < 0) velocity[0] = -velocity[0];
+            if (delta[1] < 0) velocity[1] = -velocity[1];
+            if (delta[2] < 0) velocity[2] = -velocity[2];
+            if (m_sets[0].update(proxy->leaf, aabb, velocity, gDbvtMargin)) {
+                ++m_updates_done;
+                docollide = true;
+            }
+        } else {
+            m_sets[0].update(proxy->leaf, aabb);  // a teleport
+            ++m_updates_done;
+            docollide = true;
+        }
+    }
+    unlink(proxy, m_stageRoots[proxy->stage]);
+    proxy->m_aabbMin = aabbMin;
+    proxy->m_aabbMax = aabbMax;
+    proxy->stage = m_stageCurrent;
+    link(proxy, m_stageRoots[m_stageCurrent]);
+    if (docollide) {
+        m_needcleanup = true;
+        if (!m_deferedcollide) {
+            pairsWith(m_sets[1].m_root, proxy->leaf);
+            pairsWith(m_sets[0].m_root, proxy->leaf);
+        }
+    }
+}
+
+// btDbvt::collideTTpersistentStack(root, leaf) with Bullet's pair collider: depth first,
+// the second child first, every other leaf whose box meets this one made a pair in
+// that order and counted as a new pair (the count sets how many pairs the next
+// clean-up looks at).
+void SweepBroadphase::pairsWith(const btDbvtNode* root, const btDbvtNode* leaf) {
+    if (!root) return;
+    const btDbvtVolume volume = leaf->volume;
+    auto* moved = static_cast<btDbvtProxy*>(leaf->data);
+    pairStack_.clear();
+    pairStack_.push_back(root);
+    while (!pairStack_.empty()) {
+        const btDbvtNode* node = pairStack_.back();
+        pairStack_.pop_back();
+        if (node == leaf || !Intersect(node->volume, volume)) continue;
+        if (node->isinternal()) {
+            pairStack_.push_back(node->childs[0]);
+            pairStack_.push_back(node->childs[1]);
+            continue;
+        }
+        m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), moved);
+        ++m_newpairs;
+    }
 }
 
 void SweepBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {

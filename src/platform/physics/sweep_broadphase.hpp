@@ -1,6 +1,7 @@
 // Bullet's broadphase, unchanged in how it finds pairs, with a faster walk for the
-// sweeps Bullet makes inside a step (continuous collision of fast bodies). Only the
-// physics world includes this header.
+// sweeps Bullet makes inside a step (continuous collision of fast bodies), and a
+// faster search for the pairs of a box that moved. Only the physics world (and its
+// test) includes this header.
 #pragma once
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -42,6 +43,9 @@ public:
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
                                    int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
     void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    // Bullet's own update, step for step; only the search for the moved box's pairs is
+    // a loop made for one box against a tree (Bullet's is for two trees), which meets the
+    // same leaves in the same order.
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
@@ -59,6 +63,7 @@ private:
         btVector3 at;
         const btBroadphaseProxy* proxy;
     };
+    void pairsWith(const btDbvtNode* root, const btDbvtNode* leaf);
     void refresh();
     void flatten(const btDbvt& tree, std::vector<Entry>& out);
     const btBroadphaseProxy* sweeperAt(const btVector3& at) const;
@@ -72,6 +77,7 @@ private:
     std::vector<Entry> flat_[2];
     std::vector<Mover> movers_;  // the dynamic bodies, by position
     std::vector<const btDbvtNode*> stack_;
+    std::vector<const btDbvtNode*> pairStack_;
 };
 
 }  // namespace dm::detail
