@@ -80,9 +80,12 @@ void Transform::setRotation(Quat q) {
     setLocalRotation(par ? glm::inverse(par->rotation()) * q : q);
 }
 
+// Both at once: one stamp, one walk of the descendants (physics writes every moving body so).
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
-    setPosition(p);
-    setRotation(q);
+    Transform* par = parent();
+    localPosition_ = par ? par->inverseTransformPoint(p) : p;
+    localRotation_ = glm::normalize(par ? glm::inverse(par->rotation()) * q : q);
+    markDirty();
 }
 
 void Transform::lookAt(Vec3 worldPoint) {

@@ -4,6 +4,9 @@
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 #include <cstring>
 #include <tuple>
 #include <type_traits>
@@ -28,6 +31,22 @@ std::tuple<std::uint32_t, std::uint32_t, std::uint32_t> keyOf(const btVector3& v
     }
     return {k[0], k[1], k[2]};
 }
+
+// btDbvt's Intersect(node, box): each axis of the node's box reaches the other's,
+// false when a bound is not a number; four lanes at once where SSE is there.
+struct Box {
+    explicit Box(const btDbvtVolume& v) : volume(v) {}
+    bool meets(const btDbvtVolume& node) const {
+#if defined(__SSE__)
+        const __m128 reachesUp = _mm_cmple_ps(_mm_loadu_ps(node.Mins().m_floats), _mm_loadu_ps(volume.Maxs().m_floats));
+        const __m128 reachesDown = _mm_cmpge_ps(_mm_loadu_ps(node.Maxs().m_floats), _mm_loadu_ps(volume.Mins().m_floats));
+        return (_mm_movemask_ps(_mm_and_ps(reachesUp, reachesDown)) & 7) == 7;
+#else
+        return Intersect(node, volume);
+#endif
+    }
+    btDbvtVolume volume;
+};
 
 // Bullet's lists of proxies by the step they last moved in.
 void link(btDbvtProxy* item, btDbvtProxy*& list) {
@@ -119,17 +138,24 @@ void SweepBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabb
 // clean-up looks at).
 void SweepBroadphase::pairsWith(const btDbvtNode* root, const btDbvtNode* leaf) {
     if (!root) return;
-    const btDbvtVolume volume = leaf->volume;
+    const Box box(leaf->volume);
     auto* moved = static_cast<btDbvtProxy*>(leaf->data);
-    pairStack_.clear();
-    pairStack_.push_back(root);
-    while (!pairStack_.empty()) {
-        const btDbvtNode* node = pairStack_.back();
-        pairStack_.pop_back();
-        if (node == leaf || !Intersect(node->volume, volume)) continue;
+    // The stack in locals, so the walk keeps it in registers; it grows only past the
+    // deepest tree met so far.
+    if (pairStack_.size() < 64) pairStack_.resize(64);
+    const btDbvtNode** stack = pairStack_.data();
+    std::size_t depth = 0;
+    stack[depth++] = root;
+    while (depth > 0) {
+        const btDbvtNode* node = stack[--depth];
+        if (node == leaf || !box.meets(node->volume)) continue;
         if (node->isinternal()) {
-            pairStack_.push_back(node->childs[0]);
-            pairStack_.push_back(node->childs[1]);
+            if (depth + 2 > pairStack_.size()) {
+                pairStack_.resize(2 * pairStack_.size());
+                stack = pairStack_.data();
+            }
+            stack[depth++] = node->childs[0];
+            stack[depth++] = node->childs[1];
             continue;
         }
         m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), moved);
