@@ -7,6 +7,8 @@
 #include "platform/navigation/navigation_world.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <stdexcept>
 
@@ -21,6 +23,9 @@ constexpr float kSettleReach = 6;
 // The engine's distance and turn, inline: an agent asks for them several times a step.
 float apart(Vec3 a, Vec3 b) { return glm::length(a - b); }
 Quat heading(float degrees) { return glm::angleAxis(glm::radians(degrees), vec::up); }
+
+// Equal to the bit, so a kept result is the one the same arguments give (0 and -0 differ).
+bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 void requireNonNegative(float value, const char* what) {
     if (!(value >= 0)) throw std::invalid_argument(std::string("NavMeshAgent ") + what + " must be at least 0");
@@ -360,10 +365,15 @@ void NavMeshAgent::shove(Vec3 offset, bool touching) {
 
 bool NavMeshAgent::turn(float dt) {
     if (velocity_.x * velocity_.x + velocity_.z * velocity_.z < 1e-8f) return false;
-    const float wanted = glm::degrees(std::atan2(velocity_.x, velocity_.z));
+    const float wanted = wantedHeading();
     const float maxDelta = angularSpeed_ * dt;
+    const float before = facing_;
     if (facesWithin(wanted, maxDelta)) {
         facing_ = wanted;  // what the turn from the transform's own facing gives
+        // Walking straight on: the transform holds this very turn already, and writing it
+        // again would store the same rotation (with a parent it might not: the parent may
+        // have turned).
+        if (sameBits(facing_, before) && !transform().parent()) return true;
     } else {
         const Vec3 facing = transform().forward();
         const float current = glm::degrees(std::atan2(facing.x, facing.z));
@@ -371,6 +381,15 @@ bool NavMeshAgent::turn(float dt) {
     }
     transform().setRotation(heading(facing_));
     return true;
+}
+
+// The heading of the velocity in degrees, kept while the velocity keeps its direction bits.
+float NavMeshAgent::wantedHeading() {
+    if (!sameBits(velocity_.x, headingOf_.x) || !sameBits(velocity_.z, headingOf_.y)) {
+        headingOf_ = {velocity_.x, velocity_.z};
+        wantedHeading_ = glm::degrees(std::atan2(velocity_.x, velocity_.z));
+    }
+    return wantedHeading_;
 }
 
 // Whether the transform, still turned as this agent left it, faces within a frame's

@@ -78,6 +78,7 @@ private:
     bool moveOver(Vec3 goal, Vec3& reached);
     void followCorridor(const PolyRef* visited, int count);
     bool turn(float dt);
+    float wantedHeading();
     bool facesWithin(float wanted, float maxDelta) const;
     void halt();
     void writePosition();
@@ -104,6 +105,8 @@ private:
     // still holds it, a turn that ends on the wanted heading needs no reading back.
     float facing_ = 0;
     Quat turnedTo_{0, 0, 0, 0};
+    Vec2 headingOf_{0, 0};      // the velocity's x and z the heading below was found for
+    float wantedHeading_ = 0;   // in degrees; atan2(0, 0) is 0
     Vec3 destination_{0, 0, 0};
     bool hasDestination_ = false;
     bool hasPath_ = false;

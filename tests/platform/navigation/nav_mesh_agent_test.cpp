@@ -197,6 +197,35 @@ TEST_F(AgentTest, AcceleratesToItsSpeedAndTurnsAtItsAngularSpeed) {
     EXPECT_NEAR(a.transform().up().y, 1, 1e-4f) << "turns are level";
 }
 
+// Walking straight on, an agent skips rewriting the turn it holds; whatever else turns
+// it (other code, or the object it hangs under) must not be left standing.
+TEST_F(AgentTest, WalkingStraightOnItFacesItsWayWhateverElseTurnsIt) {
+    floor();
+    nav().rebuild();
+    for (const bool byParent : {false, true}) {
+        SCOPED_TRACE(byParent ? "the parent turns" : "other code turns it");
+        SceneObject& holder = w.make("holder");
+        NavMeshAgent& a = agent({-10, 0, 3});
+        if (byParent) a.transform().setParent(&holder.transform());
+        a.setAngularSpeed(6000);  // 100 degrees a frame
+        ASSERT_TRUE(a.setDestination({10, 0, 3}));
+        w.step(60, kFrame);
+        ASSERT_NEAR(heading(a.transform()), 90, 0.01f);
+        Transform& turned = byParent ? holder.transform() : a.transform();
+        turned.setRotation(angleAxis(40, vec::up) * turned.rotation());
+        // The parent's turn swings the agent round too, onto another way to its destination.
+        const auto way = [&] { return glm::degrees(std::atan2(a.velocity().x, a.velocity().z)); };
+        for (int frame = 0; frame < 5; ++frame) {
+            w.step(1, kFrame);
+            ASSERT_GT(magnitude(a.velocity()), 1.0f);
+            EXPECT_NEAR(heading(a.transform()), way(), 0.01f) << "frame " << frame;
+        }
+        w.world.destroy(holder);
+        w.world.destroy(a.object());
+        w.step(1, kFrame);
+    }
+}
+
 TEST_F(AgentTest, KeepsToTheSurfaceOfASlope) {
     const float tilt = 10;
     const Quat rotation = angleAxis(tilt, vec::forward);
