@@ -154,6 +154,8 @@ void SweepBroadphase::pairsWith(const btDbvtNode* root, const btDbvtNode* leaf) 
                 pairStack_.resize(2 * pairStack_.size());
                 stack = pairStack_.data();
             }
+            __builtin_prefetch(node->childs[0]);
+            __builtin_prefetch(node->childs[1]);
             stack[depth++] = node->childs[0];
             stack[depth++] = node->childs[1];
             continue;
@@ -192,24 +194,44 @@ void SweepBroadphase::refresh() {
 // a walk over the copy meets the leaves in Bullet's order; then each subtree's size
 // and layers from the leaves up (a node's children come after it).
 void SweepBroadphase::flatten(const btDbvt& tree, std::vector<Entry>& out) {
-    out.clear();
-    stack_.clear();
-    if (tree.m_root) stack_.push_back(tree.m_root);
-    while (!stack_.empty()) {
-        const btDbvtNode* node = stack_.back();
-        stack_.pop_back();
+    // A tree of n leaves has 2n - 1 nodes: the copy is written in place, and the stack
+    // kept in locals, as in pairsWith.
+    out.resize(tree.m_root ? 2 * static_cast<std::size_t>(tree.m_leaves) - 1 : 0);
+    if (stack_.size() < 64) stack_.resize(64);
+    const btDbvtNode** stack = stack_.data();
+    Entry* entries = out.data();
+    std::size_t depth = 0, count = 0;
+    if (tree.m_root) stack[depth++] = tree.m_root;
+    while (depth > 0) {
+        const btDbvtNode* node = stack[--depth];
+        if (count == out.size()) {  // never with a sound tree
+            out.resize(2 * out.size() + 1);
+            entries = out.data();
+        }
+        Entry& e = entries[count++];
+        e.volume = node->volume;
         if (node->isinternal()) {
-            out.push_back({node->volume, nullptr, 0, 0});
-            stack_.push_back(node->childs[0]);
-            stack_.push_back(node->childs[1]);
+            e.proxy = nullptr;
+            if (depth + 2 > stack_.size()) {
+                stack_.resize(2 * stack_.size());
+                stack = stack_.data();
+            }
+            // Bullet's nodes lie apart in memory: ask for both children now.
+            __builtin_prefetch(node->childs[0]);
+            __builtin_prefetch(node->childs[1]);
+            stack[depth++] = node->childs[0];
+            stack[depth++] = node->childs[1];
             continue;
         }
         const btBroadphaseProxy* proxy = static_cast<btDbvtProxy*>(node->data);
-        out.push_back({node->volume, proxy, 1, layersOf(*proxy)});
+        e.proxy = proxy;
+        e.size = 1;
+        e.layers = layersOf(*proxy);
         if (const int group = proxy->m_collisionFilterGroup; group >= 0 && !(group & kMaybeDynamic)) continue;
         auto* body = btRigidBody::upcast(static_cast<btCollisionObject*>(proxy->m_clientObject));
         if (body && !body->isStaticOrKinematicObject()) movers_.push_back({body->getWorldTransform().getOrigin(), proxy});
     }
+    out.resize(count);
     for (std::size_t i = out.size(); i-- > 0;) {
         Entry& e = out[i];
         if (e.proxy) continue;
