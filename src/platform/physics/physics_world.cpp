@@ -255,6 +255,7 @@ int tagOf(int group) { return group >> kTagShift; }
 }  // namespace filter_bits
 static_assert(kLayerCount == 32);
 static_assert(filter_bits::kDynamic == detail::SweepBroadphase::kMaybeDynamic);
+static_assert(filter_bits::kHasBody == detail::SweepBroadphase::kOfABody);
 
 int filterGroupOf(const Proxy& p) {
     using namespace filter_bits;
@@ -528,6 +529,7 @@ struct PhysicsWorld::Impl {
         dynamics.setGravity(toBt(gravity));
         broadphase.setLayerMatrix(w.settings().collisionMatrix);
         dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+        broadphase.setBodilessPairsRefused(true);  // the filter's first rule
         // Static geometry keeps its box until it moves; active objects are updated each step.
         dynamics.setForceUpdateAllAabbs(false);
     }

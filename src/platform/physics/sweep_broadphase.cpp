@@ -4,6 +4,7 @@
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
+#include <cassert>
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
@@ -47,6 +48,8 @@ struct Box {
     }
     btDbvtVolume volume;
 };
+
+bool refusedByGroups(int a, int b) { return a >= 0 && b >= 0 && !((a | b) & SweepBroadphase::kOfABody); }
 
 // Bullet's lists of proxies by the step they last moved in.
 void link(btDbvtProxy* item, btDbvtProxy*& list) {
@@ -160,8 +163,13 @@ void SweepBroadphase::pairsWith(const btDbvtNode* root, const btDbvtNode* leaf) 
             stack[depth++] = node->childs[1];
             continue;
         }
-        m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), moved);
-        ++m_newpairs;
+        auto* other = static_cast<btDbvtProxy*>(node->data);
+        ++m_newpairs;  // asked or not, Bullet counts it
+        if (bodilessRefused_ && refusedByGroups(other->m_collisionFilterGroup, moved->m_collisionFilterGroup)) {
+            assert(!m_paircache->getOverlapFilterCallback()->needBroadphaseCollision(other, moved));
+            continue;  // walkers standing together: the filter would refuse the pair
+        }
+        m_paircache->addOverlappingPair(other, moved);
     }
 }
 

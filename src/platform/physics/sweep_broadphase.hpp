@@ -28,6 +28,11 @@ public:
     // other one, unless the group is negative), so copying a tree need not look at
     // every object behind it.
     static constexpr int kMaybeDynamic = 1 << 7;
+    // Set in the filter group of every proxy of a body (its colliders and triggers).
+    static constexpr int kOfABody = 1 << 6;
+    // Tells the pair search that the pair filter refuses every pair of two proxies with
+    // non-negative groups and neither of them of a body, so it need not be asked.
+    void setBodilessPairsRefused(bool refused) { bodilessRefused_ = refused; }
     // meets[i]: the layers a body on layer i may meet.
     void setLayerMatrix(const std::array<std::uint32_t, 32>& meets);
     // Between these, sweeps are Bullet's own continuous-collision sweeps. Bodies have
@@ -74,6 +79,7 @@ private:
     std::array<std::uint32_t, 32> metBy_{};  // metBy_[i]: the layers whose bodies may meet one on layer i
     std::uint64_t epoch_ = 1, flatEpoch_ = 0;
     bool stepping_ = false;
+    bool bodilessRefused_ = false;
     std::vector<Entry> flat_[2];
     std::vector<Mover> movers_;  // the dynamic bodies, by position
     std::vector<const btDbvtNode*> stack_;

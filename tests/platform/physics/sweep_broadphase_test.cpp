@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <random>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -16,10 +17,14 @@ namespace dm {
 namespace {
 
 // Pairs between proxies of one parity are never wanted, so filtered pairs are counted
-// as new pairs without entering the list.
+// as new pairs without entering the list; with `bodiless` also every pair where neither
+// group has the body bit, the rule the pair search may apply without asking.
 struct OddEvenFilter : btOverlapFilterCallback {
+    bool bodiless = false;
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-        return (a->m_collisionFilterGroup + b->m_collisionFilterGroup) % 2 != 0;
+        const int ga = a->m_collisionFilterGroup, gb = b->m_collisionFilterGroup;
+        if (bodiless && !((ga | gb) & detail::SweepBroadphase::kOfABody)) return false;
+        return (ga + gb) % 2 != 0;
     }
 };
 
@@ -36,7 +41,9 @@ struct Scene {
     Broadphase broadphase;
     std::vector<btBroadphaseProxy*> proxies;
 
-    explicit Scene(const std::vector<Box>& boxes) {
+    Scene(const std::vector<Box>& boxes, bool bodiless) {
+        filter.bodiless = bodiless;
+        if constexpr (std::is_same_v<Broadphase, detail::SweepBroadphase>) broadphase.setBodilessPairsRefused(bodiless);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         for (std::size_t i = 0; i < boxes.size(); ++i)
             proxies.push_back(broadphase.createProxy(boxes[i].lo, boxes[i].hi, 0, nullptr, static_cast<int>(i), -1,
@@ -60,9 +67,9 @@ struct Scene {
 
 Box boxAt(btVector3 centre, float half) { return {centre - btVector3(half, half, half), centre + btVector3(half, half, half)}; }
 
-TEST(SweepBroadphaseTest, FindsTheSamePairsInTheSameOrderAsBulletsBroadphase) {
-    // A crowd walking, some standing still long enough to move to the tree of still
-    // objects and then setting off again, a few teleporting, over 200 steps.
+// A crowd walking, some standing still long enough to move to the tree of still
+// objects and then setting off again, a few teleporting, over 200 steps.
+void crowdWalks(bool bodiless) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> spot(-6.0f, 6.0f), stride(-0.12f, 0.12f), unit(0.0f, 1.0f);
     std::vector<btVector3> at;
@@ -71,8 +78,8 @@ TEST(SweepBroadphaseTest, FindsTheSamePairsInTheSameOrderAsBulletsBroadphase) {
         at.emplace_back(spot(random), 0.0f, spot(random));
         boxes.push_back(boxAt(at.back(), 0.3f + 0.2f * unit(random)));
     }
-    Scene<btDbvtBroadphase> bullet(boxes);
-    Scene<detail::SweepBroadphase> ours(boxes);
+    Scene<btDbvtBroadphase> bullet(boxes, bodiless);
+    Scene<detail::SweepBroadphase> ours(boxes, bodiless);
     for (int step = 0; step < 200; ++step) {
         for (std::size_t i = 0; i < at.size(); ++i) {
             const float roll = unit(random);
@@ -91,7 +98,14 @@ TEST(SweepBroadphaseTest, FindsTheSamePairsInTheSameOrderAsBulletsBroadphase) {
         ASSERT_EQ(bullet.pairs(), ours.pairs()) << "step " << step;
         ASSERT_EQ(bullet.broadphase.m_cid, ours.broadphase.m_cid) << "step " << step;
     }
-    EXPECT_GT(bullet.pairs().size(), 50u);
+    EXPECT_GT(bullet.pairs().size(), 30u);
+}
+
+TEST(SweepBroadphaseTest, FindsTheSamePairsInTheSameOrderAsBulletsBroadphase) {
+    for (const bool bodiless : {false, true}) {
+        SCOPED_TRACE(bodiless ? "bodiless pairs refused without asking" : "every pair asked");
+        crowdWalks(bodiless);
+    }
 }
 
 }  // namespace
