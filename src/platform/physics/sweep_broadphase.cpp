@@ -140,27 +140,29 @@ void SweepBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabb
 // that order and counted as a new pair (the count sets how many pairs the next
 // clean-up looks at).
 void SweepBroadphase::pairsWith(const btDbvtNode* root, const btDbvtNode* leaf) {
-    if (!root) return;
     const Box box(leaf->volume);
+    const auto meets = [&](const btDbvtNode* node) { return node != leaf && box.meets(node->volume); };
+    if (!root || !meets(root)) return;
     auto* moved = static_cast<btDbvtProxy*>(leaf->data);
     // The stack in locals, so the walk keeps it in registers; it grows only past the
-    // deepest tree met so far.
+    // deepest tree met so far. Children are tested before they go on it: both boxes are
+    // read together, and the order the leaves are met in stays Bullet's.
     if (pairStack_.size() < 64) pairStack_.resize(64);
     const btDbvtNode** stack = pairStack_.data();
     std::size_t depth = 0;
     stack[depth++] = root;
     while (depth > 0) {
         const btDbvtNode* node = stack[--depth];
-        if (node == leaf || !box.meets(node->volume)) continue;
         if (node->isinternal()) {
             if (depth + 2 > pairStack_.size()) {
                 pairStack_.resize(2 * pairStack_.size());
                 stack = pairStack_.data();
             }
-            __builtin_prefetch(node->childs[0]);
-            __builtin_prefetch(node->childs[1]);
-            stack[depth++] = node->childs[0];
-            stack[depth++] = node->childs[1];
+            const btDbvtNode* first = node->childs[0];
+            const btDbvtNode* second = node->childs[1];
+            const bool firstMeets = meets(first), secondMeets = meets(second);
+            if (firstMeets) stack[depth++] = first;
+            if (secondMeets) stack[depth++] = second;
             continue;
         }
         auto* other = static_cast<btDbvtProxy*>(node->data);
