@@ -7,9 +7,8 @@
 #include "platform/navigation/navigation_world.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace dm {
@@ -25,7 +24,7 @@ float apart(Vec3 a, Vec3 b) { return glm::length(a - b); }
 Quat heading(float degrees) { return glm::angleAxis(glm::radians(degrees), vec::up); }
 
 // Equal to the bit, so a kept result is the one the same arguments give (0 and -0 differ).
-bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void requireNonNegative(float value, const char* what) {
     if (!(value >= 0)) throw std::invalid_argument(std::string("NavMeshAgent ") + what + " must be at least 0");
