@@ -141,7 +141,15 @@ void SweepBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabb
 // clean-up looks at).
 void SweepBroadphase::pairsWith(const btDbvtNode* root, const btDbvtNode* leaf) {
     const Box box(leaf->volume);
-    const auto meets = [&](const btDbvtNode* node) { return node != leaf && box.meets(node->volume); };
+    // A node that meets the box will be opened: ask for its children at once.
+    const auto meets = [&](const btDbvtNode* node) {
+        if (node == leaf || !box.meets(node->volume)) return false;
+        if (node->isinternal()) {
+            __builtin_prefetch(node->childs[0]);
+            __builtin_prefetch(node->childs[1]);
+        }
+        return true;
+    };
     if (!root || !meets(root)) return;
     auto* moved = static_cast<btDbvtProxy*>(leaf->data);
     // The stack in locals, so the walk keeps it in registers; it grows only past the
