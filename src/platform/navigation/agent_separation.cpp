@@ -86,11 +86,11 @@ void AgentSeparation::gatherPairs(const std::vector<Body>& bodies) {
                     const float reach = a.radius + b.radius + kSlack;
                     const float ex = a.position.x - b.x, ez = a.position.z - b.z;
                     if (ex * ex + ez * ez >= reach * reach) continue;
-                    pairs_.emplace_back(i, b.index);
+                    pairs_.push_back({i, b.index, a.radius + b.radius});
                 }
             }
     }
-    for (auto [i, j] : pairs_) touching_[i] = touching_[j] = 1;
+    for (const Pair& p : pairs_) touching_[p.i] = touching_[p.j] = 1;
 }
 
 const std::vector<Vec3>& AgentSeparation::resolve(const std::vector<Body>& bodies) {
@@ -110,32 +110,33 @@ const std::vector<Vec3>& AgentSeparation::resolve(const std::vector<Body>& bodie
     involved_.clear();
     for (std::size_t i = 0; i < n; ++i)
         if (touching_[i]) involved_.push_back(static_cast<std::int32_t>(i));
-    moved_.resize(n);
-    sum_.resize(n);
-    weight_.resize(n);
-    for (std::int32_t i : involved_) moved_[i] = bodies[i].position;
+    relaxed_.resize(n);
+    for (std::int32_t i : involved_) relaxed_[i].at = bodies[i].position;
     for (int round = 0; round < kRounds; ++round) {
         for (std::int32_t i : involved_) {
-            sum_[i] = vec::zero;
-            weight_[i] = 0;
+            relaxed_[i].sum = vec::zero;
+            relaxed_[i].weight = 0;
         }
-        for (auto [i, j] : pairs_) {
-            const float reach = bodies[i].radius + bodies[j].radius;
-            Vec3 apart{moved_[i].x - moved_[j].x, 0, moved_[i].z - moved_[j].z};
+        for (const Pair& p : pairs_) {
+            Relaxed& a = relaxed_[p.i];
+            Relaxed& b = relaxed_[p.j];
+            Vec3 apart{a.at.x - b.at.x, 0, a.at.z - b.at.z};
             const float d2 = apart.x * apart.x + apart.z * apart.z;
-            if (d2 >= reach * reach) continue;
+            if (d2 >= p.reach * p.reach) continue;
             const float d = std::sqrt(d2);
-            apart = d > kCoincident ? apart / d : splitDirection(i);
-            const Vec3 share = apart * ((reach - d) * 0.5f * kResolve);
-            sum_[i] += share;
-            sum_[j] -= share;
-            weight_[i] += 1;
-            weight_[j] += 1;
+            apart = d > kCoincident ? apart / d : splitDirection(p.i);
+            const Vec3 share = apart * ((p.reach - d) * 0.5f * kResolve);
+            a.sum += share;
+            b.sum -= share;
+            a.weight += 1;
+            b.weight += 1;
         }
-        for (std::int32_t i : involved_)
-            if (weight_[i] > 0) moved_[i] += sum_[i] / weight_[i];
+        for (std::int32_t i : involved_) {
+            Relaxed& r = relaxed_[i];
+            if (r.weight > 0) r.at += r.sum / r.weight;
+        }
     }
-    for (std::int32_t i : involved_) push_[i] = moved_[i] - bodies[i].position;
+    for (std::int32_t i : involved_) push_[i] = relaxed_[i].at - bodies[i].position;
     return push_;
 }
 

@@ -32,6 +32,17 @@ private:
         std::int32_t index, cellX, cellZ;
         float x, y, z, radius, height;
     };
+    // Two bodies close enough to touch, the lower index first, with their radii's sum.
+    struct Pair {
+        std::int32_t i, j;
+        float reach;
+    };
+    // A body in a pair while the rounds push it: where it is, and this round's pushes.
+    struct Relaxed {
+        Vec3 at;
+        Vec3 sum;
+        float weight;
+    };
     void bucket(const std::vector<Body>& bodies, float cell);
     void gatherPairs(const std::vector<Body>& bodies);
     std::uint32_t slotOf(std::int32_t cx, std::int32_t cz) const;
@@ -40,12 +51,10 @@ private:
     std::vector<std::int32_t> slotEnd_;  // members of slot s: from slotEnd_[s - 1] (0 for the first) to slotEnd_[s]
     std::vector<Member> members_;        // by hash slot of their cell, then by index
     std::vector<std::int32_t> cellX_, cellZ_;
-    std::vector<std::pair<std::int32_t, std::int32_t>> pairs_;
+    std::vector<Pair> pairs_;
     std::vector<std::int32_t> involved_;  // bodies in at least one pair, in order
-    std::vector<Vec3> moved_;
+    std::vector<Relaxed> relaxed_;
     std::vector<Vec3> push_;
-    std::vector<Vec3> sum_;
-    std::vector<float> weight_;
     std::vector<char> touching_;
 };
 
