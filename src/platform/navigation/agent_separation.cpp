@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <utility>
 
 namespace dm {
 
@@ -37,60 +36,77 @@ Vec3 splitDirection(std::int32_t i) {
 
 std::uint32_t AgentSeparation::slotOf(std::int32_t cx, std::int32_t cz) const {
     const auto h = static_cast<std::uint32_t>(cx) * 73856093u ^ static_cast<std::uint32_t>(cz) * 19349663u;
-    return h & static_cast<std::uint32_t>(slotEnd_.size() - 1);
+    return h & static_cast<std::uint32_t>(heads_.size() - 1);
 }
 
-// Bodies sorted by the hash slot of their cell (a counting sort, so by index within a
-// slot), each copied with what the pair test reads: a cell's neighbours then lie in nine
-// short runs of memory.
+// Bodies are listed by blocks of 2 x 2 cells: the 3 x 3 cells round a body then lie in
+// 2 x 2 blocks, four lists to walk instead of nine.
 void AgentSeparation::bucket(const std::vector<Body>& bodies, float cell) {
     const std::size_t n = bodies.size();
-    // A sparse table: most of the cells round a body are empty, and a slot shared with
-    // another cell costs a look at its members.
-    slotEnd_.assign(std::bit_ceil(8 * n), 0);
+    // A sparse table: most of the blocks round a body are empty, and a slot shared with
+    // another block costs a walk down its list.
+    heads_.assign(std::bit_ceil(8 * n), -1);
+    next_.resize(n);
     cellX_.resize(n);
     cellZ_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {  // each slot lists its bodies latest first
         cellX_[i] = cellOf(bodies[i].position.x / cell);
         cellZ_[i] = cellOf(bodies[i].position.z / cell);
-        ++slotEnd_[slotOf(cellX_[i], cellZ_[i])];
+        const std::uint32_t slot = slotOf(cellX_[i] >> 1, cellZ_[i] >> 1);
+        next_[i] = heads_[slot];
+        heads_[slot] = static_cast<std::int32_t>(i);
     }
-    std::int32_t start = 0;
-    for (std::int32_t& s : slotEnd_) start += std::exchange(s, start);  // each slot's start, for now
-    members_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const Body& b = bodies[i];
-        const auto at = static_cast<std::size_t>(slotEnd_[slotOf(cellX_[i], cellZ_[i])]++);  // ends as the end
-        members_[at] = {static_cast<std::int32_t>(i), cellX_[i], cellZ_[i], b.position.x, b.position.y, b.position.z,
-                        b.radius, b.height};
-    }
+}
+
+// Where body j lies among the nine cells round body i, row by row; -1 outside them.
+std::int32_t AgentSeparation::around(std::int32_t i, std::int32_t j) const {
+    const std::int32_t dx = cellX_[j] - cellX_[i], dz = cellZ_[j] - cellZ_[i];
+    if (dx < -1 || dx > 1 || dz < -1 || dz > 1) return -1;
+    return (dx + 1) * 3 + dz + 1;
 }
 
 // Every pair close enough to touch this frame (a slack beyond their radii), each once,
-// the lower index first. A body's pairs are listed by neighbouring cell, row by row,
-// and then by index, so the pushes add up the same every time.
+// the lower index first. A body's pairs are listed by neighbouring cell and then by
+// index, whatever order the lists gave them, so the pushes add up the same every time.
 void AgentSeparation::gatherPairs(const std::vector<Body>& bodies) {
     pairs_.clear();
     const auto n = static_cast<std::int32_t>(bodies.size());
-    const Member* members = members_.data();
-    const std::int32_t* ends = slotEnd_.data();
+    // Plain pointers: the pair list growing must not make every probe reload them.
+    const std::int32_t* heads = heads_.data();
+    const std::int32_t* next = next_.data();
+    const std::int32_t* cellX = cellX_.data();
+    const std::int32_t* cellZ = cellZ_.data();
+    const Body* body = bodies.data();
     for (std::int32_t i = 0; i < n; ++i) {
-        const Body& a = bodies[static_cast<std::size_t>(i)];
-        for (std::int32_t cx = cellX_[static_cast<std::size_t>(i)] - 1, lastX = cx + 2; cx <= lastX; ++cx)
-            for (std::int32_t cz = cellZ_[static_cast<std::size_t>(i)] - 1, lastZ = cz + 2; cz <= lastZ; ++cz) {
-                const std::uint32_t slot = slotOf(cx, cz);
-                for (std::int32_t k = slot ? ends[slot - 1] : 0; k < ends[slot]; ++k) {
-                    const Member& b = members[k];
-                    if (b.index <= i || b.cellX != cx || b.cellZ != cz) continue;
-                    if (std::abs(a.position.y - b.y) >= std::max(a.height, b.height)) continue;
+        const Body& a = body[i];
+        const std::size_t first = pairs_.size();
+        const std::int32_t bx = (cellX[i] - 1) >> 1, bz = (cellZ[i] - 1) >> 1;
+        for (std::int32_t gx = bx; gx <= bx + 1; ++gx)
+            for (std::int32_t gz = bz; gz <= bz + 1; ++gz)
+                for (std::int32_t j = heads[slotOf(gx, gz)]; j > i; j = next[j]) {
+                    const std::int32_t dx = cellX[j] - cellX[i], dz = cellZ[j] - cellZ[i];
+                    if (dx < -1 || dx > 1 || dz < -1 || dz > 1 || (cellX[j] >> 1) != gx || (cellZ[j] >> 1) != gz)
+                        continue;
+                    const Body& b = body[j];
+                    if (std::abs(a.position.y - b.position.y) >= std::max(a.height, b.height)) continue;
                     const float reach = a.radius + b.radius + kSlack;
-                    const float ex = a.position.x - b.x, ez = a.position.z - b.z;
+                    const float ex = a.position.x - b.position.x, ez = a.position.z - b.position.z;
                     if (ex * ex + ez * ez >= reach * reach) continue;
-                    pairs_.push_back({i, b.index, a.radius + b.radius});
+                    pairs_.push_back({i, j, a.radius + b.radius});
                 }
-            }
+        orderPairs(first);
     }
     for (const Pair& p : pairs_) touching_[p.i] = touching_[p.j] = 1;
+}
+
+// Insertion sort of the last body's pairs: there are seldom more than two.
+void AgentSeparation::orderPairs(std::size_t first) {
+    auto before = [this](const Pair& p, const Pair& q) {
+        const std::int32_t cp = around(p.i, p.j), cq = around(q.i, q.j);
+        return cp != cq ? cp < cq : p.j < q.j;
+    };
+    for (std::size_t k = first + 1; k < pairs_.size(); ++k)
+        for (std::size_t m = k; m > first && before(pairs_[m], pairs_[m - 1]); --m) std::swap(pairs_[m], pairs_[m - 1]);
 }
 
 const std::vector<Vec3>& AgentSeparation::resolve(const std::vector<Body>& bodies) {

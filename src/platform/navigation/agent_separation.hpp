@@ -27,11 +27,6 @@ public:
     bool touching(std::size_t body) const { return touching_[body] != 0; }
 
 private:
-    // A body as the list of its cell holds it: what finding its pairs reads, side by side.
-    struct Member {
-        std::int32_t index, cellX, cellZ;
-        float x, y, z, radius, height;
-    };
     // Two bodies close enough to touch, the lower index first, with their radii's sum.
     struct Pair {
         std::int32_t i, j;
@@ -45,11 +40,13 @@ private:
     };
     void bucket(const std::vector<Body>& bodies, float cell);
     void gatherPairs(const std::vector<Body>& bodies);
+    std::int32_t around(std::int32_t i, std::int32_t j) const;
+    void orderPairs(std::size_t first);
     std::uint32_t slotOf(std::int32_t cx, std::int32_t cz) const;
 
     // Buffers keep their size between frames: steady play allocates nothing.
-    std::vector<std::int32_t> slotEnd_;  // members of slot s: from slotEnd_[s - 1] (0 for the first) to slotEnd_[s]
-    std::vector<Member> members_;        // by hash slot of their cell, then by index
+    std::vector<std::int32_t> heads_;  // first body of each hash slot, -1 when empty
+    std::vector<std::int32_t> next_;   // next body in the same slot, a lower index
     std::vector<std::int32_t> cellX_, cellZ_;
     std::vector<Pair> pairs_;
     std::vector<std::int32_t> involved_;  // bodies in at least one pair, in order
