@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 #include <functional>
 
@@ -179,6 +181,29 @@ TEST(RigidbodyTest, StaticGeometryMovedByCodeMovesAndWakesWhatSleepsOnIt) {
     shelf.transform().setPosition({0, -5, 0});
     s.steps(75);  // a 4.4 fall takes under a second
     EXPECT_NEAR(ball.transform().position().y, -4.4f, 0.05f) << "fell onto the shelf where it is now";
+}
+
+// Many sleepers at once (the broadphase finds them) as well as one: those on the moved
+// shelf wake and fall, one asleep on another shelf sleeps on.
+TEST(RigidbodyTest, MovingAShelfWakesEverySleeperOnItAndNoneElsewhere) {
+    for (const int count : {1, 40}) {
+        SCOPED_TRACE(count);
+        PhysicsScene s;
+        SceneObject& shelf = s.box("shelf", {0, 0, 0}, {16, 0.2f, 16});
+        s.box("other shelf", {30, 0, 0}, {2, 0.2f, 2});
+        std::vector<SceneObject*> balls;
+        for (int i = 0; i < count; ++i)
+            balls.push_back(&s.ball("ball", {-7.0f + 1.5f * static_cast<float>(i % 10), 0.6f,
+                                             -7.0f + 1.5f * static_cast<float>(i / 10)}));
+        SceneObject& elsewhere = s.ball("elsewhere", {30, 0.6f, 0});
+        s.steps(200);
+        for (SceneObject* b : balls) ASSERT_TRUE(PhysicsScene::body(*b).isSleeping());
+        ASSERT_TRUE(PhysicsScene::body(elsewhere).isSleeping());
+        shelf.transform().setPosition({0, -5, 0});
+        s.steps(75);
+        for (SceneObject* b : balls) EXPECT_NEAR(b->transform().position().y, -4.4f, 0.05f);
+        EXPECT_TRUE(PhysicsScene::body(elsewhere).isSleeping());
+    }
 }
 
 TEST(RigidbodyTest, AKinematicBodyStopsAndNoLongerMovesUnderPhysics) {
