@@ -183,6 +183,27 @@ TEST(RigidbodyTest, StaticGeometryMovedByCodeMovesAndWakesWhatSleepsOnIt) {
     EXPECT_NEAR(ball.transform().position().y, -4.4f, 0.05f) << "fell onto the shelf where it is now";
 }
 
+// A collider follows the body above it in the hierarchy, whichever way it is moved there.
+TEST(RigidbodyTest, AColliderMovedUnderABodyBecomesPartOfItAndLeavesItWhenMovedOut) {
+    PhysicsScene s;
+    SceneObject& crate = s.box("crate", {0, 5, 0}, {1, 1, 1});
+    SceneObject& carrier = s.ball("carrier", {3, 5, 0});
+    const auto bodyHit = [&] {
+        RaycastHit hit;
+        EXPECT_TRUE(s.physics().raycast({0, 5, -5}, {0, 0, 1}, hit));
+        EXPECT_EQ(hit.object, &crate);
+        return hit.rigidbody;
+    };
+    s.steps(1);
+    EXPECT_EQ(bodyHit(), nullptr);
+    crate.transform().setParent(&carrier.transform());
+    s.steps(1);
+    EXPECT_EQ(bodyHit(), &PhysicsScene::body(carrier));
+    crate.transform().setParent(nullptr);
+    s.steps(1);
+    EXPECT_EQ(bodyHit(), nullptr);
+}
+
 // Many sleepers at once (the broadphase finds them) as well as one: those on the moved
 // shelf wake and fall, one asleep on another shelf sleeps on.
 TEST(RigidbodyTest, MovingAShelfWakesEverySleeperOnItAndNoneElsewhere) {
