@@ -126,7 +126,6 @@ struct ColliderRecord {
     std::uint64_t ownerEpoch = 0;  // when `owner` was last found to be right
     std::uint32_t version = 0;
     std::uint32_t queryMark = 0;
-    std::uint64_t bodyEpoch = 0;  // rises when a body is added or removed
     int childIndex = -1;
     bool trigger = false;
     bool pending = false;

@@ -135,6 +135,8 @@ void SweepBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabb
     }
 }
 
+void SweepBroadphase::growStack() { stack_.resize(std::max<std::size_t>(64, 2 * stack_.size())); }
+
 // btDbvt::collideTTpersistentStack(root, leaf) with Bullet's pair collider: depth first,
 // the second child first, every other leaf whose box meets this one made a pair in
 // that order and counted as a new pair (the count sets how many pairs the next
@@ -152,20 +154,15 @@ void SweepBroadphase::pairsWith(const btDbvtNode* root, const btDbvtNode* leaf) 
     };
     if (!root || !meets(root)) return;
     auto* moved = static_cast<btDbvtProxy*>(leaf->data);
-    // The stack in locals, so the walk keeps it in registers; it grows only past the
-    // deepest tree met so far. Children are tested before they go on it: both boxes are
-    // read together, and the order the leaves are met in stays Bullet's.
-    if (pairStack_.size() < 64) pairStack_.resize(64);
-    const btDbvtNode** stack = pairStack_.data();
+    // Children are tested before they go on the stack: both boxes are read together, and
+    // the order the leaves are met in stays Bullet's.
+    const btDbvtNode** stack = stackFor(0);
     std::size_t depth = 0;
     stack[depth++] = root;
     while (depth > 0) {
         const btDbvtNode* node = stack[--depth];
         if (node->isinternal()) {
-            if (depth + 2 > pairStack_.size()) {
-                pairStack_.resize(2 * pairStack_.size());
-                stack = pairStack_.data();
-            }
+            stack = stackFor(depth);
             const btDbvtNode* first = node->childs[0];
             const btDbvtNode* second = node->childs[1];
             const bool firstMeets = meets(first), secondMeets = meets(second);
@@ -212,11 +209,9 @@ void SweepBroadphase::refresh() {
 // a walk over the copy meets the leaves in Bullet's order; then each subtree's size
 // and layers from the leaves up (a node's children come after it).
 void SweepBroadphase::flatten(const btDbvt& tree, std::vector<Entry>& out) {
-    // A tree of n leaves has 2n - 1 nodes: the copy is written in place, and the stack
-    // kept in locals, as in pairsWith.
+    // A tree of n leaves has 2n - 1 nodes: the copy is written in place.
     out.resize(tree.m_root ? 2 * static_cast<std::size_t>(tree.m_leaves) - 1 : 0);
-    if (stack_.size() < 64) stack_.resize(64);
-    const btDbvtNode** stack = stack_.data();
+    const btDbvtNode** stack = stackFor(0);
     Entry* entries = out.data();
     std::size_t depth = 0, count = 0;
     if (tree.m_root) stack[depth++] = tree.m_root;
@@ -230,10 +225,7 @@ void SweepBroadphase::flatten(const btDbvt& tree, std::vector<Entry>& out) {
         e.volume = node->volume;
         if (node->isinternal()) {
             e.proxy = nullptr;
-            if (depth + 2 > stack_.size()) {
-                stack_.resize(2 * stack_.size());
-                stack = stack_.data();
-            }
+            stack = stackFor(depth);
             // Bullet's nodes lie apart in memory: ask for both children now.
             __builtin_prefetch(node->childs[0]);
             __builtin_prefetch(node->childs[1]);

@@ -68,6 +68,14 @@ private:
         btVector3 at;
         const btBroadphaseProxy* proxy;
     };
+    // The walks keep their stack in a local pointer, so it stays in a register; this makes
+    // room for two more nodes above `depth` (the storage may move) and grows only past the
+    // deepest tree met so far.
+    const btDbvtNode** stackFor(std::size_t depth) {
+        if (depth + 2 > stack_.size()) growStack();
+        return stack_.data();
+    }
+    void growStack();
     void pairsWith(const btDbvtNode* root, const btDbvtNode* leaf);
     void refresh();
     void flatten(const btDbvt& tree, std::vector<Entry>& out);
@@ -82,8 +90,7 @@ private:
     bool bodilessRefused_ = false;
     std::vector<Entry> flat_[2];
     std::vector<Mover> movers_;  // the dynamic bodies, by position
-    std::vector<const btDbvtNode*> stack_;
-    std::vector<const btDbvtNode*> pairStack_;
+    std::vector<const btDbvtNode*> stack_;  // for one walk at a time: pair searches and tree copies
 };
 
 }  // namespace dm::detail
