@@ -76,14 +76,15 @@ private:
     void refresh() const;
 
     SceneObject* owner_;
+    // Beside the owner: the pose sync reads the stamp of every collider's transform.
+    std::uint64_t changeStamp_ = 0;
+    mutable bool dirty_ = true;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     mutable Vec3 worldPosition_{0, 0, 0};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1, 1, 1};
-    mutable bool dirty_ = true;
-    std::uint64_t changeStamp_ = 0;
 };
 
 }  // namespace dm

@@ -1110,11 +1110,24 @@ void PhysicsWorld::Impl::placeStandalone(ColliderRecord& c) {
     movedBoxes.push_back(btDbvtVolume::FromMM(lo, hi));
 }
 
+// The records, their objects and components lie all over the heap, and a big fight has
+// more of them than the cache holds: each is asked for a few records ahead.
 void PhysicsWorld::Impl::syncPoses() {
-    for (auto& b : bodies)
-        if (b->inWorld) syncBody(*b);
-    for (auto& c : colliders)
-        if (!c->pending && c->shape) syncCollider(*c);
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        if (i + 2 * kAhead < bodies.size()) __builtin_prefetch(bodies[i + 2 * kAhead].get());
+        if (i + kAhead < bodies.size()) __builtin_prefetch(&bodies[i + kAhead]->host->transform());
+        if (BodyRecord& b = *bodies[i]; b.inWorld) syncBody(b);
+    }
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        if (i + 2 * kAhead < colliders.size()) __builtin_prefetch(colliders[i + 2 * kAhead].get());
+        if (i + kAhead < colliders.size()) {
+            const ColliderRecord& next = *colliders[i + kAhead];
+            __builtin_prefetch(&next.host->transform());
+            __builtin_prefetch(next.collider);
+        }
+        if (ColliderRecord& c = *colliders[i]; !c.pending && c.shape) syncCollider(c);
+    }
     wakeAroundMoved();
 }
 
