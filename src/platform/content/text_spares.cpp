@@ -7,9 +7,10 @@
 namespace dm::text_spares {
 
 namespace {
-// Enough for the shots and effects of a busy fight; a scene's worth of removed
-// objects beyond that is simply freed.
-constexpr std::size_t kMostKept = 256;
+// Enough for the shots of a fight of a thousand enemies, whose bursts land together:
+// a few hundred shots go in one frame and as many come in the next. A scene's worth of
+// removed objects beyond that is simply freed.
+constexpr std::size_t kMostKept = 1024;
 
 std::vector<std::string>& kept() {
     static thread_local std::vector<std::string> spares = [] {
