@@ -39,12 +39,10 @@ std::uint32_t AgentSeparation::slotOf(std::int32_t cx, std::int32_t cz) const {
     return h & static_cast<std::uint32_t>(heads_.size() - 1);
 }
 
-// Bodies are listed by blocks of 2 x 2 cells: the 3 x 3 cells round a body then lie in
-// 2 x 2 blocks, four lists to walk instead of nine.
 void AgentSeparation::bucket(const std::vector<Body>& bodies, float cell) {
     const std::size_t n = bodies.size();
-    // A sparse table: most of the blocks round a body are empty, and a slot shared with
-    // another block costs a walk down its list.
+    // A sparse table: most of the cells round a body are empty, and a slot shared with
+    // another cell costs a walk down its list.
     heads_.assign(std::bit_ceil(8 * n), -1);
     next_.resize(n);
     cellX_.resize(n);
@@ -52,22 +50,15 @@ void AgentSeparation::bucket(const std::vector<Body>& bodies, float cell) {
     for (std::size_t i = 0; i < n; ++i) {  // each slot lists its bodies latest first
         cellX_[i] = cellOf(bodies[i].position.x / cell);
         cellZ_[i] = cellOf(bodies[i].position.z / cell);
-        const std::uint32_t slot = slotOf(cellX_[i] >> 1, cellZ_[i] >> 1);
+        const std::uint32_t slot = slotOf(cellX_[i], cellZ_[i]);
         next_[i] = heads_[slot];
         heads_[slot] = static_cast<std::int32_t>(i);
     }
 }
 
-// Where body j lies among the nine cells round body i, row by row; -1 outside them.
-std::int32_t AgentSeparation::around(std::int32_t i, std::int32_t j) const {
-    const std::int32_t dx = cellX_[j] - cellX_[i], dz = cellZ_[j] - cellZ_[i];
-    if (dx < -1 || dx > 1 || dz < -1 || dz > 1) return -1;
-    return (dx + 1) * 3 + dz + 1;
-}
-
 // Every pair close enough to touch this frame (a slack beyond their radii), each once,
-// the lower index first. A body's pairs are listed by neighbouring cell and then by
-// index, whatever order the lists gave them, so the pushes add up the same every time.
+// the lower index first. A body's pairs are listed by neighbouring cell, row by row,
+// and then by index, so the pushes add up the same every time.
 void AgentSeparation::gatherPairs(const std::vector<Body>& bodies) {
     pairs_.clear();
     const auto n = static_cast<std::int32_t>(bodies.size());
@@ -79,14 +70,11 @@ void AgentSeparation::gatherPairs(const std::vector<Body>& bodies) {
     const Body* body = bodies.data();
     for (std::int32_t i = 0; i < n; ++i) {
         const Body& a = body[i];
-        const std::size_t first = pairs_.size();
-        const std::int32_t bx = (cellX[i] - 1) >> 1, bz = (cellZ[i] - 1) >> 1;
-        for (std::int32_t gx = bx; gx <= bx + 1; ++gx)
-            for (std::int32_t gz = bz; gz <= bz + 1; ++gz)
-                for (std::int32_t j = heads[slotOf(gx, gz)]; j > i; j = next[j]) {
-                    const std::int32_t dx = cellX[j] - cellX[i], dz = cellZ[j] - cellZ[i];
-                    if (dx < -1 || dx > 1 || dz < -1 || dz > 1 || (cellX[j] >> 1) != gx || (cellZ[j] >> 1) != gz)
-                        continue;
+        for (std::int32_t cx = cellX[i] - 1; cx <= cellX[i] + 1; ++cx)
+            for (std::int32_t cz = cellZ[i] - 1; cz <= cellZ[i] + 1; ++cz) {
+                const std::size_t first = pairs_.size();
+                for (std::int32_t j = heads[slotOf(cx, cz)]; j > i; j = next[j]) {
+                    if (cellX[j] != cx || cellZ[j] != cz) continue;  // another cell in the slot
                     const Body& b = body[j];
                     if (std::abs(a.position.y - b.position.y) >= std::max(a.height, b.height)) continue;
                     const float reach = a.radius + b.radius + kSlack;
@@ -94,19 +82,10 @@ void AgentSeparation::gatherPairs(const std::vector<Body>& bodies) {
                     if (ex * ex + ez * ez >= reach * reach) continue;
                     pairs_.push_back({i, j, a.radius + b.radius});
                 }
-        orderPairs(first);
+                std::reverse(pairs_.begin() + static_cast<std::ptrdiff_t>(first), pairs_.end());  // lists run latest first
+            }
     }
     for (const Pair& p : pairs_) touching_[p.i] = touching_[p.j] = 1;
-}
-
-// Insertion sort of the last body's pairs: there are seldom more than two.
-void AgentSeparation::orderPairs(std::size_t first) {
-    auto before = [this](const Pair& p, const Pair& q) {
-        const std::int32_t cp = around(p.i, p.j), cq = around(q.i, q.j);
-        return cp != cq ? cp < cq : p.j < q.j;
-    };
-    for (std::size_t k = first + 1; k < pairs_.size(); ++k)
-        for (std::size_t m = k; m > first && before(pairs_[m], pairs_[m - 1]); --m) std::swap(pairs_[m], pairs_[m - 1]);
 }
 
 const std::vector<Vec3>& AgentSeparation::resolve(const std::vector<Body>& bodies) {

@@ -40,8 +40,6 @@ private:
     };
     void bucket(const std::vector<Body>& bodies, float cell);
     void gatherPairs(const std::vector<Body>& bodies);
-    std::int32_t around(std::int32_t i, std::int32_t j) const;
-    void orderPairs(std::size_t first);
     std::uint32_t slotOf(std::int32_t cx, std::int32_t cz) const;
 
     // Buffers keep their size between frames: steady play allocates nothing.
