@@ -35,7 +35,7 @@ constexpr int kMeasuredFrames = 250;
 constexpr float kCircle = 3;       // the player walks round this circle, 1 radian a second
 const char* const kKinds[] = {"RangedEnemy", "Chaser", "Patroller", "BurstTurret", "HardTurret"};
 
-std::filesystem::path contentDir() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "content"; }
+std::filesystem::path contentDir() { return std::filesystem::path(DUSKMERE_SOURCE_DIR) / "content"; }
 
 struct Arena {
     Arena(int enemies, bool crowded) : content(registry()), crowded(crowded) {
