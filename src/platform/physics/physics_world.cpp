@@ -58,13 +58,8 @@ struct BlockHeader {
 constexpr std::size_t kHeader = 16;
 static_assert(sizeof(BlockHeader) <= kHeader);
 
-// A block that fits a cache line gets one to itself: the broadphase walks its tree
-// nodes (56 bytes) by the thousand, and one straddling two lines costs two misses.
-constexpr std::size_t kLine = 64;
-
 void* takeForBullet(std::size_t size, int alignment) {
-    const std::size_t align =
-        size <= kLine ? kLine : std::max<std::size_t>(static_cast<std::size_t>(alignment), kHeader);
+    const std::size_t align = std::max<std::size_t>(static_cast<std::size_t>(alignment), kHeader);
     const std::size_t total = size + kHeader + (align - kHeader);
     auto* raw = static_cast<unsigned char*>(recycler::take(total));
     const auto at = reinterpret_cast<std::uintptr_t>(raw) + kHeader;
