@@ -1110,22 +1110,29 @@ void PhysicsWorld::Impl::placeStandalone(ColliderRecord& c) {
     movedBoxes.push_back(btDbvtVolume::FromMM(lo, hi));
 }
 
+namespace {
 // The records, their objects and components lie all over the heap, and a big fight has
-// more of them than the cache holds: each is asked for a few records ahead.
-void PhysicsWorld::Impl::syncPoses() {
+// more of them than the cache holds: each record is asked for a few turns ahead, and its
+// object's transform (the stamp the sync compares) a few after that. Returns the record
+// whose transform was asked for, if any.
+template <class Record>
+const Record* askAhead(const std::vector<std::unique_ptr<Record>>& records, std::size_t i) {
     constexpr std::size_t kAhead = 4;
+    if (i + 2 * kAhead < records.size()) __builtin_prefetch(records[i + 2 * kAhead].get());
+    if (i + kAhead >= records.size()) return nullptr;
+    const Record* next = records[i + kAhead].get();
+    __builtin_prefetch(&next->host->transform());
+    return next;
+}
+}  // namespace
+
+void PhysicsWorld::Impl::syncPoses() {
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-        if (i + 2 * kAhead < bodies.size()) __builtin_prefetch(bodies[i + 2 * kAhead].get());
-        if (i + kAhead < bodies.size()) __builtin_prefetch(&bodies[i + kAhead]->host->transform());
+        askAhead(bodies, i);
         if (BodyRecord& b = *bodies[i]; b.inWorld) syncBody(b);
     }
     for (std::size_t i = 0; i < colliders.size(); ++i) {
-        if (i + 2 * kAhead < colliders.size()) __builtin_prefetch(colliders[i + 2 * kAhead].get());
-        if (i + kAhead < colliders.size()) {
-            const ColliderRecord& next = *colliders[i + kAhead];
-            __builtin_prefetch(&next.host->transform());
-            __builtin_prefetch(next.collider);
-        }
+        if (const ColliderRecord* next = askAhead(colliders, i)) __builtin_prefetch(next->collider);
         if (ColliderRecord& c = *colliders[i]; !c.pending && c.shape) syncCollider(c);
     }
     wakeAroundMoved();
